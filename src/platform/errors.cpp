@@ -1,0 +1,30 @@
+#include "errors.h"
+
+#include "cp1252.h"
+#include "syserror.h"
+
+namespace wagenuhr {
+
+EConvertError EConvertError::InvalidInteger(std::string_view text)
+{
+    return EConvertError("'" + Cp1252ToUtf8(text) + "' ist kein gültiger Integerwert");
+}
+
+EFCreateError EFCreateError::CannotCreate(std::string_view path, int errnum)
+{
+    return EFCreateError("Datei \"" + std::string(path) + "\" kann nicht erstellt werden. " +
+                         SysErrorMessage(errnum));
+}
+
+EFOpenError EFOpenError::CannotOpen(std::string_view path, int errnum)
+{
+    return EFOpenError("Datei " + std::string(path) + " kann nicht geöffnet werden. " +
+                       SysErrorMessage(errnum));
+}
+
+EStringListError EStringListError::IndexOutOfBounds(long long index)
+{
+    return EStringListError("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
+}
+
+}  // namespace wagenuhr

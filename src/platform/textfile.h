@@ -1,0 +1,70 @@
+// Reading a text file as lines, and replacing a file with lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wagenuhr {
+
+// Whole text split into lines. The lines view into `text`.
+struct TextLines {
+    std::string text;
+    std::vector<std::string_view> lines;
+};
+
+// Splits a text into lines: a line ends at CR LF, at a lone CR or at a lone
+// LF; a break at the very end starts no further line; an empty text has no
+// lines; a NUL ends the text. The views point into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// True when `path` names a regular file (following symbolic links). A
+// directory is no file.
+bool FileExists(const std::string& path);
+
+// Reads the file whole and splits it into lines. Raises EFOpenError when the
+// file cannot be opened or read.
+TextLines ReadTextLines(const std::string& path);
+
+// Replaces a file with new content, line by line, each line ended by CR LF.
+//
+// The content goes to a new file beside the old one, which replaces it by a
+// rename only once everything is written and flushed to disk, so a failed or
+// interrupted save leaves the previous file whole. The replaced file keeps
+// its permission bits; a symbolic link is written through to its target.
+// Where the folder is not writable but the file is, the file is rewritten in
+// place instead. Every failure raises EFCreateError naming `path`; a new file
+// that was not committed is removed.
+class LineFileWriter {
+public:
+    explicit LineFileWriter(std::string path);
+    ~LineFileWriter();
+    LineFileWriter(const LineFileWriter&) = delete;
+    LineFileWriter& operator=(const LineFileWriter&) = delete;
+
+    // Appends bytes to the current line.
+    void Write(std::string_view bytes);
+    void Write(char byte);
+    // Ends the current line with CR LF.
+    void EndLine();
+    // Writes a whole line.
+    void WriteLine(std::string_view line);
+    // Flushes everything to disk and puts the new file in place.
+    void Commit();
+
+private:
+    void Flush();
+    [[noreturn]] void Fail(int errnum);
+
+    std::string path_;        // as the caller named it, for messages
+    std::string target_;      // the file finally replaced (links resolved)
+    std::string tempPath_;    // the new file, empty when writing in place
+    int fd_ = -1;
+    bool committed_ = false;
+    std::string buffer_;
+};
+
+// Writes `lines` to `path` through a LineFileWriter.
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace wagenuhr

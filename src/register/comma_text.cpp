@@ -1,0 +1,78 @@
+#include "comma_text.h"
+
+namespace wagenuhr {
+namespace {
+
+bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+}  // namespace
+
+bool CommaCellNeedsQuotes(std::string_view cell)
+{
+    for (char c : cell) {
+        if (IsBlankOrControl(c) || c == '"' || c == ',')
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit)
+{
+    const auto nul = line.find('\0');
+    if (nul != std::string_view::npos)
+        line = line.substr(0, nul);
+
+    std::vector<std::string> values;
+    std::size_t p = 0;
+    const std::size_t end = line.size();
+    auto skipBlanks = [&] {
+        while (p < end && IsBlankOrControl(line[p]))
+            ++p;
+    };
+
+    skipBlanks();
+    while (p < end && values.size() < limit) {
+        std::string value;
+        if (line[p] == '"') {
+            bool closed = false;
+            ++p;
+            while (p < end) {
+                if (line[p] == '"') {
+                    if (p + 1 < end && line[p + 1] == '"') {
+                        value += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    closed = true;
+                    break;
+                }
+                value += line[p++];
+            }
+            // An unclosed quote runs to the end of the line, less the line's
+            // last character.
+            if (!closed && !value.empty())
+                value.pop_back();
+        } else {
+            const std::size_t start = p;
+            while (p < end && !IsBlankOrControl(line[p]) && line[p] != ',')
+                ++p;
+            value.assign(line.substr(start, p - start));
+        }
+        values.push_back(std::move(value));
+
+        skipBlanks();
+        if (p < end && line[p] == ',') {
+            if (p + 1 == end && values.size() < limit)
+                values.emplace_back();
+            ++p;
+            skipBlanks();
+        }
+    }
+    return values;
+}
+
+}  // namespace wagenuhr

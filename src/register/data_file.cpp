@@ -1,0 +1,50 @@
+#include "data_file.h"
+
+#include "comma_text.h"
+#include "platform/errors.h"
+#include "platform/integer.h"
+#include "platform/textfile.h"
+
+namespace wagenuhr {
+
+void CreateDefaultDataFile(const std::string& path)
+{
+    VehicleTable table;
+    table.AssignRow(0, std::vector<std::string>{"Kennzeichen", "Fahrzeug", "T\xDCV/HU"});
+    table.AssignRow(1, std::vector<std::string>{"AB-CD 123", "Auto Mustermann", "2015/11"});
+    SaveGridToFile(table, path);
+}
+
+void SaveGridToFile(const VehicleTable& table, const std::string& path)
+{
+    LineFileWriter out(path);
+    out.WriteLine(std::to_string(table.RowCount()));
+    out.WriteLine(std::to_string(table.ColCount()));
+    const std::int32_t colCount = table.ColCount();
+    table.ForEachRun(0, [&](std::int32_t, std::int32_t count, const TableRow& row) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            WriteCommaText(colCount, [&](std::int32_t k) -> const std::string& { return row.Cell(k); }, out);
+            out.EndLine();
+        }
+    });
+    out.Commit();
+}
+
+void LoadGridFromFile(VehicleTable& table, const std::string& path)
+{
+    if (!FileExists(path))
+        return;
+    const TextLines file = ReadTextLines(path);
+    const auto& lines = file.lines;
+    auto line = [&](std::size_t index) {
+        if (index >= lines.size())
+            throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
+        return lines[index];
+    };
+    table.SetRowCount(StrToInt(line(0)));
+    table.SetColCount(StrToInt(line(1)));
+    for (std::int32_t r = 0; r < table.RowCount(); ++r)
+        table.SetCommaText(r, line(static_cast<std::size_t>(r) + 2));
+}
+
+}  // namespace wagenuhr

@@ -1,0 +1,28 @@
+// Which vehicles fall due this month.
+#pragma once
+
+#include "vehicle_table.h"
+
+namespace wagenuhr {
+
+struct YearMonth {
+    int year = 0;
+    int month = 0;  // 1 .. 12
+};
+
+// Today's year and month by the computer's local clock.
+YearMonth LocalYearMonth();
+
+// Sets `dueCount` to the number of data rows whose due date (column 2, year
+// in the first four characters, month in the last two) is `today`'s month.
+// A year or month text that is no integer raises EConvertError at that row;
+// `dueCount` then holds the count of the rows before it.
+void CountDueVehicles(const VehicleTable& table, int& dueCount, YearMonth today);
+// The same for the local clock's month.
+void CountDueVehicles(const VehicleTable& table, int& dueCount);
+
+// The first `n` bytes of a text, or the last `n`; the whole text when shorter.
+std::string_view LeftStr(std::string_view text, std::size_t n);
+std::string_view RightStr(std::string_view text, std::size_t n);
+
+}  // namespace wagenuhr

@@ -1,0 +1,263 @@
+#include "vehicle_table.h"
+
+#include "comma_text.h"
+#include "platform/textfile.h"
+
+namespace wagenuhr {
+namespace {
+
+const std::string kEmpty;
+const std::string kBlank = " ";
+
+}  // namespace
+
+const std::string& TableRow::Cell(std::int32_t col) const
+{
+    if (col >= 0 && static_cast<std::size_t>(col) < cells.size())
+        return cells[static_cast<std::size_t>(col)];
+    return col >= 0 && col < blankUntil ? kBlank : kEmpty;
+}
+
+void TableRow::Materialize(std::int32_t col)
+{
+    const auto needed = static_cast<std::size_t>(col) + 1;
+    while (cells.size() < needed)
+        cells.push_back(static_cast<std::int32_t>(cells.size()) < blankUntil ? kBlank : kEmpty);
+}
+
+void TableRow::BlankEmptyCells(std::int32_t colCount)
+{
+    for (auto& cell : cells) {
+        if (cell.empty())
+            cell = kBlank;
+    }
+    blankUntil = colCount;
+}
+
+void TableRow::Truncate(std::int32_t colCount)
+{
+    if (cells.size() > static_cast<std::size_t>(colCount))
+        cells.resize(static_cast<std::size_t>(colCount));
+    blankUntil = std::min(blankUntil, colCount);
+}
+
+std::size_t VehicleTable::FindRun(std::int32_t row) const
+{
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), row);
+    return static_cast<std::size_t>(it - starts_.begin()) - 1;
+}
+
+std::size_t VehicleTable::SplitAt(std::int32_t row)
+{
+    if (row >= rowCount_)
+        return runs_.size();
+    const std::size_t i = FindRun(row);
+    if (starts_[i] == row)
+        return i;
+    const std::int32_t before = row - starts_[i];
+    RowRun tail{runs_[i].count - before, runs_[i].row};
+    runs_[i].count = before;
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(i) + 1, row);
+    return i + 1;
+}
+
+TableRow& VehicleTable::Isolate(std::int32_t row)
+{
+    SplitAt(row + 1);
+    return runs_[SplitAt(row)].row;
+}
+
+void VehicleTable::RenumberFrom(std::size_t index)
+{
+    starts_.resize(runs_.size());
+    std::int32_t start = index == 0 ? 0 : starts_[index - 1] + runs_[index - 1].count;
+    for (std::size_t i = index; i < runs_.size(); ++i) {
+        starts_[i] = start;
+        start += runs_[i].count;
+    }
+}
+
+void VehicleTable::SetRowCount(std::int32_t rows)
+{
+    rows = std::max(rows, 1);
+    if (rows <= fixedRows_)
+        fixedRows_ = rows - 1;
+    if (rows > rowCount_) {
+        runs_.push_back(RowRun{rows - rowCount_, {}});
+        starts_.push_back(rowCount_);
+    } else if (rows < rowCount_) {
+        const std::size_t keep = SplitAt(rows);
+        runs_.resize(keep);
+        starts_.resize(keep);
+    }
+    rowCount_ = rows;
+}
+
+void VehicleTable::SetColCount(std::int32_t cols)
+{
+    cols = std::max(cols, 1);
+    if (cols < colCount_) {
+        for (auto& run : runs_)
+            run.row.Truncate(cols);
+    }
+    colCount_ = cols;
+}
+
+const std::string& VehicleTable::Cell(std::int32_t col, std::int32_t row) const
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+        return kEmpty;
+    return runs_[FindRun(row)].row.Cell(col);
+}
+
+void VehicleTable::SetCell(std::int32_t col, std::int32_t row, std::string value)
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
+        return;
+    TableRow& r = Isolate(row);
+    r.Materialize(col);
+    r.cells[static_cast<std::size_t>(col)] = std::move(value);
+}
+
+const TableRow& VehicleTable::Row(std::int32_t row) const
+{
+    static const TableRow kNone;
+    if (row < 0 || row >= rowCount_)
+        return kNone;
+    return runs_[FindRun(row)].row;
+}
+
+namespace {
+
+template <class Value>
+void AssignCells(TableRow& r, std::span<const Value> values, std::int32_t colCount)
+{
+    const std::size_t n = std::min(values.size(), static_cast<std::size_t>(colCount));
+    r.cells.clear();
+    r.cells.reserve(n);
+    r.blankUntil = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (values[i].empty())
+            r.cells.push_back(kBlank);
+        else
+            r.cells.emplace_back(values[i]);
+    }
+}
+
+}  // namespace
+
+void VehicleTable::AssignRow(std::int32_t row, std::span<const std::string_view> values)
+{
+    if (row < 0 || row >= rowCount_)
+        return;
+    AssignCells(Isolate(row), values, colCount_);
+}
+
+void VehicleTable::AssignRow(std::int32_t row, std::span<const std::string> values)
+{
+    if (row < 0 || row >= rowCount_)
+        return;
+    AssignCells(Isolate(row), values, colCount_);
+}
+
+std::string VehicleTable::LineText(std::int32_t row) const
+{
+    const TableRow& r = Row(row);
+    std::string text;
+    for (std::int32_t k = 0; k < colCount_; ++k) {
+        text += r.Cell(k);
+        text += "\r\n";
+    }
+    return text;
+}
+
+void VehicleTable::SetLineText(std::int32_t row, std::string_view text)
+{
+    AssignRow(row, std::span<const std::string_view>(SplitLines(text)));
+}
+
+std::string VehicleTable::CommaText(std::int32_t row) const
+{
+    const TableRow& r = Row(row);
+    StringOut out;
+    WriteCommaText(colCount_, [&](std::int32_t k) -> const std::string& { return r.Cell(k); }, out);
+    return std::move(out.text);
+}
+
+void VehicleTable::SetCommaText(std::int32_t row, std::string_view line)
+{
+    AssignRow(row, std::span<const std::string>(SplitCommaText(line, static_cast<std::size_t>(colCount_))));
+}
+
+void VehicleTable::CopyRow(std::int32_t dst, std::int32_t src)
+{
+    if (dst < 0 || dst >= rowCount_ || src < 0 || src >= rowCount_ || dst == src)
+        return;
+    TableRow copy = Row(src);
+    Isolate(dst) = std::move(copy);
+}
+
+void VehicleTable::ClearRow(std::int32_t row)
+{
+    if (row < 0 || row >= rowCount_)
+        return;
+    Isolate(row) = TableRow{};
+}
+
+void VehicleTable::EraseRow(std::int32_t row)
+{
+    if (row < 0 || row >= rowCount_)
+        return;
+    if (rowCount_ == 1) {
+        ClearRow(0);
+        return;
+    }
+    Isolate(row);
+    const std::size_t i = FindRun(row);
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
+    rowCount_ -= 1;
+    RenumberFrom(i);
+    if (rowCount_ <= fixedRows_)
+        fixedRows_ = rowCount_ - 1;
+}
+
+void VehicleTable::MoveColumn(std::int32_t from, std::int32_t to)
+{
+    if (from < 0 || from >= colCount_ || to < 0 || to >= colCount_ || from == to)
+        return;
+    const auto lo = static_cast<std::ptrdiff_t>(std::min(from, to));
+    const auto hi = static_cast<std::ptrdiff_t>(std::max(from, to));
+    for (auto& run : runs_) {
+        TableRow& r = run.row;
+        r.Materialize(static_cast<std::int32_t>(hi));
+        auto first = r.cells.begin() + lo;
+        auto last = r.cells.begin() + hi + 1;
+        if (from < to)
+            std::rotate(first, first + 1, last);
+        else
+            std::rotate(first, last - 1, last);
+    }
+}
+
+std::vector<RowRun> VehicleTable::TakeRuns(std::int32_t first)
+{
+    const std::size_t i = SplitAt(first);
+    std::vector<RowRun> taken(std::make_move_iterator(runs_.begin() + static_cast<std::ptrdiff_t>(i)),
+                              std::make_move_iterator(runs_.end()));
+    runs_.resize(i);
+    starts_.resize(i);
+    return taken;
+}
+
+void VehicleTable::PutRuns(std::int32_t first, std::vector<RowRun> runs)
+{
+    const std::size_t i = runs_.size();
+    (void)first;
+    for (auto& run : runs)
+        runs_.push_back(std::move(run));
+    RenumberFrom(i);
+}
+
+}  // namespace wagenuhr

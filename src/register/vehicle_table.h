@@ -1,0 +1,131 @@
+// The vehicle table: the register while the program runs.
+//
+// A table of Windows-1252 strings, RowCount rows by ColCount columns. Row 0 is
+// the header (while FixedRows is 1); rows 1 and up hold one vehicle each, in
+// the columns plate, description and due date ("2015/11").
+//
+// The table costs time and memory in proportion to what was written into it,
+// not to the counts it announces: rows never written are kept as one run of
+// equal rows, and cells never written cost nothing. A data file that claims
+// two billion rows therefore costs no more than its bytes.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wagenuhr {
+
+// One row's cells. Cell k is `cells[k]` where stored; beyond them it reads
+// " " below `blankUntil` and "" above, so a row whose later cells are all
+// blank or empty needs no string for them.
+struct TableRow {
+    std::vector<std::string> cells;
+    std::int32_t blankUntil = 0;
+
+    const std::string& Cell(std::int32_t col) const;
+    // Stores the cells up to and including `col`, so that they can be changed.
+    void Materialize(std::int32_t col);
+    // Every empty cell below `colCount` becomes " ".
+    void BlankEmptyCells(std::int32_t colCount);
+    // Keeps only the first `colCount` cells.
+    void Truncate(std::int32_t colCount);
+};
+
+// `count` consecutive rows that all hold the cells of `row`.
+struct RowRun {
+    std::int32_t count = 1;
+    TableRow row;
+};
+
+class VehicleTable {
+public:
+    // The window's design-time table: 2 rows, 3 columns, all cells empty,
+    // one fixed row.
+    VehicleTable() = default;
+
+    std::int32_t RowCount() const { return rowCount_; }
+    std::int32_t ColCount() const { return colCount_; }
+    std::int32_t FixedRows() const { return fixedRows_; }
+
+    // A count of 0 or less becomes 1. Growing adds empty rows or columns at
+    // the end; shrinking removes the last ones. A RowCount not above
+    // FixedRows lowers FixedRows to RowCount - 1.
+    void SetRowCount(std::int32_t rows);
+    void SetColCount(std::int32_t cols);
+
+    // A cell outside the table reads as "" and cannot be written.
+    const std::string& Cell(std::int32_t col, std::int32_t row) const;
+    void SetCell(std::int32_t col, std::int32_t row, std::string value);
+
+    // Whole-row assignment: every cell becomes empty, then the values fill
+    // the cells in order, an empty value stored as " "; values beyond the
+    // last column are dropped.
+    void AssignRow(std::int32_t row, std::span<const std::string_view> values);
+    void AssignRow(std::int32_t row, std::span<const std::string> values);
+
+    // Line text: every cell followed by CR LF.
+    std::string LineText(std::int32_t row) const;
+    // Sets the row from a line text by whole-row assignment.
+    void SetLineText(std::int32_t row, std::string_view text);
+
+    // The row as one line of the data file (see comma_text.h).
+    std::string CommaText(std::int32_t row) const;
+    // Sets the row from such a line by whole-row assignment.
+    void SetCommaText(std::int32_t row, std::string_view line);
+
+    // Row `dst` takes every cell of row `src`.
+    void CopyRow(std::int32_t dst, std::int32_t src);
+    // Every cell of the row becomes empty.
+    void ClearRow(std::int32_t row);
+    // Removes the row; the rows below move up one and RowCount drops by one
+    // (by the size rule).
+    void EraseRow(std::int32_t row);
+
+    // Moves column `from` to position `to` in every row, the header
+    // included; the columns between shift over by one.
+    void MoveColumn(std::int32_t from, std::int32_t to);
+
+    // The cells of a row (valid until the table next changes).
+    const TableRow& Row(std::int32_t row) const;
+
+    // The rows from `first` to the end, as runs of equal rows, taken out of
+    // the table; the row count stays. Give them back (reordered, changed, but
+    // with the same total count) with PutRuns.
+    std::vector<RowRun> TakeRuns(std::int32_t first);
+    void PutRuns(std::int32_t first, std::vector<RowRun> runs);
+
+    // Calls `f(firstRow, count, row)` for each run of equal rows from row
+    // `first` on, in order.
+    template <class F>
+    void ForEachRun(std::int32_t first, F&& f) const
+    {
+        if (first >= rowCount_)
+            return;
+        for (std::size_t i = FindRun(first); i < runs_.size(); ++i) {
+            const std::int32_t start = std::max(first, starts_[i]);
+            f(start, starts_[i] + runs_[i].count - start, runs_[i].row);
+        }
+    }
+
+private:
+    std::size_t FindRun(std::int32_t row) const;
+    // Makes a run start at `row` (when row < RowCount) and returns its index.
+    std::size_t SplitAt(std::int32_t row);
+    // Makes `row` a run of its own and returns it.
+    TableRow& Isolate(std::int32_t row);
+    void RenumberFrom(std::size_t index);
+
+    std::int32_t rowCount_ = 2;
+    std::int32_t colCount_ = 3;
+    std::int32_t fixedRows_ = 1;
+    // Runs cover rows 0 .. rowCount_-1 in order; starts_[i] is the first row
+    // of runs_[i].
+    std::vector<RowRun> runs_{RowRun{2, {}}};
+    std::vector<std::int32_t> starts_{0};
+};
+
+}  // namespace wagenuhr

@@ -1,0 +1,132 @@
+#include "platform/collation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace wagenuhr {
+namespace {
+
+// Sets the locale variables for one test and restores them afterwards.
+class LocaleVars {
+public:
+    LocaleVars(const char* lcAll, const char* lcCollate, const char* lang)
+    {
+        Set("LC_ALL", lcAll);
+        Set("LC_COLLATE", lcCollate);
+        Set("LANG", lang);
+    }
+    ~LocaleVars()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    void Set(const std::string& name, const char* value)
+    {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+struct LocaleCase {
+    const char* lcAll;
+    const char* lcCollate;
+    const char* lang;
+    const char* expected;
+};
+
+class UserLocale : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(UserLocale, FollowsPosixPrecedence)
+{
+    const auto& c = GetParam();
+    LocaleVars vars(c.lcAll, c.lcCollate, c.lang);
+    EXPECT_EQ(UserCollationLocale(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, UserLocale,
+                         testing::Values(LocaleCase{"de_DE.UTF-8", "en_GB.UTF-8", "fr_FR", "de_DE"},
+                                         LocaleCase{nullptr, "de_AT.UTF-8", "fr_FR", "de_AT"},
+                                         LocaleCase{"", "", "de_DE@euro", "de_DE"},
+                                         LocaleCase{"C", "de_DE.UTF-8", nullptr, ""},
+                                         LocaleCase{"POSIX", nullptr, nullptr, ""},
+                                         LocaleCase{nullptr, nullptr, "C.UTF-8", ""},
+                                         LocaleCase{nullptr, nullptr, nullptr, ""}));
+
+std::vector<std::string> Sorted(std::vector<std::string> texts, const Collator& collator)
+{
+    std::vector<std::string> keys;
+    for (const auto& t : texts) {
+        std::string key;
+        collator.AppendSortKey(t, key);
+        keys.push_back(key);
+    }
+    std::vector<std::size_t> order(texts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return std::strcmp(keys[a].c_str(), keys[b].c_str()) < 0; });
+    std::vector<std::string> result;
+    for (std::size_t i : order)
+        result.push_back(texts[i]);
+    return result;
+}
+
+// The order must be the same whether the user runs a German or the C locale:
+// letters in dictionary order with case ignored, umlauts beside their base
+// letter, digits by value.
+class CollationOrder : public testing::TestWithParam<const char*> {};
+
+TEST_P(CollationOrder, DictionaryOrderIgnoringCase)
+{
+    LocaleVars vars(GetParam(), nullptr, nullptr);
+    const Collator collator;
+    EXPECT_LT(collator.Compare("a", "B"), 0);
+    EXPECT_GT(collator.Compare("b", "A"), 0);
+    EXPECT_EQ(collator.Compare("Auto Mustermann", "AUTO MUSTERMANN"), 0);
+    EXPECT_EQ(collator.Compare("\xE4rger", "\xC4RGER"), 0);  // ärger, ÄRGER
+    EXPECT_NE(collator.Compare("arger", "\xE4rger"), 0);     // accents count
+    EXPECT_LT(collator.Compare("\xE4rger", "bauer"), 0);     // ä before b
+    EXPECT_LT(collator.Compare("2014/02", "2014/11"), 0);
+    EXPECT_LT(collator.Compare("2014/11", "2015/03"), 0);
+
+    const std::vector<std::string> expected = {"2014/02", "2014/11", "2015/03", "apfel", "\xC4pfel", "Birne", "zebra"};
+    EXPECT_EQ(Sorted({"zebra", "2015/03", "Birne", "\xC4pfel", "2014/11", "apfel", "2014/02"}, collator), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CollationOrder, testing::Values("de_DE.UTF-8", "C", "POSIX"));
+
+TEST(Collation, SortKeysAgreeWithCompare)
+{
+    const Collator collator("de_DE");
+    const std::vector<std::string> texts = {"", " ", "@", "a@b", "A@B", "2015/11@X\r\n", "\xFF", "\x80", "\x81", "z"};
+    for (const auto& a : texts) {
+        for (const auto& b : texts) {
+            std::string ka, kb;
+            collator.AppendSortKey(a, ka);
+            collator.AppendSortKey(b, kb);
+            const int byKey = std::strcmp(ka.c_str(), kb.c_str());
+            const int byCompare = collator.Compare(a, b);
+            EXPECT_EQ(byKey < 0, byCompare < 0) << a << " / " << b;
+            EXPECT_EQ(byKey == 0, byCompare == 0) << a << " / " << b;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wagenuhr

@@ -1,0 +1,76 @@
+#include "platform/cp1252.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace wagenuhr {
+namespace {
+
+std::string AllBytes()
+{
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    return bytes;
+}
+
+TEST(Cp1252, EveryByteRoundTripsThroughUtf16AndUtf8)
+{
+    const std::string bytes = AllBytes();
+    EXPECT_EQ(Utf16ToCp1252(Cp1252ToUtf16(bytes)), bytes);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(bytes)), bytes);
+}
+
+TEST(Cp1252, MappingIsOneToOne)
+{
+    std::set<char32_t> seen;
+    for (int b = 0; b < 256; ++b)
+        seen.insert(Cp1252ToUnicode(static_cast<unsigned char>(b)));
+    EXPECT_EQ(seen.size(), 256u);
+}
+
+struct MapCase {
+    unsigned char byte;
+    char32_t codePoint;
+};
+
+class Cp1252Mapping : public testing::TestWithParam<MapCase> {};
+
+TEST_P(Cp1252Mapping, BothWays)
+{
+    EXPECT_EQ(Cp1252ToUnicode(GetParam().byte), GetParam().codePoint);
+    EXPECT_EQ(UnicodeToCp1252(GetParam().codePoint), GetParam().byte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, Cp1252Mapping,
+                         testing::Values(MapCase{0x41, U'A'}, MapCase{0x80, U'€'}, MapCase{0x8A, U'Š'},
+                                         MapCase{0x9F, U'Ÿ'}, MapCase{0xDC, U'Ü'}, MapCase{0xDF, U'ß'},
+                                         MapCase{0xE4, U'ä'}, MapCase{0xA0, U'\u00A0'}, MapCase{0xFF, U'ÿ'},
+                                         // The five bytes the code page leaves open.
+                                         MapCase{0x81, U'\u0081'}, MapCase{0x8D, U'\u008D'},
+                                         MapCase{0x8F, U'\u008F'}, MapCase{0x90, U'\u0090'},
+                                         MapCase{0x9D, U'\u009D'}));
+
+class NotInCp1252 : public testing::TestWithParam<std::u16string> {};
+
+TEST_P(NotInCp1252, IsReportedNotReplaced)
+{
+    EXPECT_EQ(Utf16ToCp1252(GetParam()), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NotInCp1252,
+                         testing::Values(u"\u0080", u"\u0100", u"Zloty \u0142", u"\u20AD", u"\U0001F697",
+                                         std::u16string(1, u'\xD800')));
+
+TEST(Cp1252, Utf8Input)
+{
+    EXPECT_EQ(Utf8ToCp1252("T\xC3\x9CV/HU \xE2\x82\xAC"), std::string("T\xDCV/HU \x80"));
+    EXPECT_EQ(Utf8ToCp1252("\xC5\x82"), std::nullopt);        // ł
+    EXPECT_EQ(Utf8ToCp1252("\xC3"), std::nullopt);            // cut short
+    EXPECT_EQ(Utf8ToCp1252("\xC0\x81"), std::nullopt);        // overlong
+    EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x9A\x97"), std::nullopt);  // beyond the code page
+}
+
+}  // namespace
+}  // namespace wagenuhr

@@ -1,0 +1,79 @@
+#include "platform/syserror.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace wagenuhr {
+namespace {
+
+// Sets LC_ALL for one test and restores it afterwards.
+class LocaleEnv {
+public:
+    explicit LocaleEnv(const char* value)
+    {
+        if (const char* old = std::getenv("LC_ALL"))
+            old_ = old;
+        setenv("LC_ALL", value, 1);
+    }
+    ~LocaleEnv()
+    {
+        if (old_.empty())
+            unsetenv("LC_ALL");
+        else
+            setenv("LC_ALL", old_.c_str(), 1);
+    }
+
+private:
+    std::string old_;
+};
+
+bool HaveGermanLocale()
+{
+    locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+    if (german == static_cast<locale_t>(nullptr))
+        return false;
+    freelocale(german);
+    return true;
+}
+
+struct MessageCase {
+    int errnum;
+    const char* english;
+    const char* german;
+};
+
+class SysErrorText : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(SysErrorText, InTheUsersLanguageWithoutTrailingStop)
+{
+    {
+        LocaleEnv c("C");
+        EXPECT_EQ(SysErrorMessage(GetParam().errnum), GetParam().english);
+    }
+    if (!HaveGermanLocale())
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    LocaleEnv de("de_DE.UTF-8");
+    EXPECT_EQ(SysErrorMessage(GetParam().errnum), GetParam().german);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, SysErrorText,
+    testing::Values(MessageCase{ENOENT, "No such file or directory", "Datei oder Verzeichnis nicht gefunden"},
+                    MessageCase{EACCES, "Permission denied", "Keine Berechtigung"},
+                    MessageCase{EISDIR, "Is a directory", "Ist ein Verzeichnis"},
+                    MessageCase{ENOSPC, "No space left on device", "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"}));
+
+TEST(SysErrorText, NeverEndsInBlankOrStop)
+{
+    for (int errnum = 0; errnum < 140; ++errnum) {
+        const std::string text = SysErrorMessage(errnum);
+        ASSERT_FALSE(text.empty()) << errnum;
+        EXPECT_NE(text.back(), '.') << errnum;
+        EXPECT_GT(static_cast<unsigned char>(text.back()), ' ') << errnum;
+    }
+}
+
+}  // namespace
+}  // namespace wagenuhr

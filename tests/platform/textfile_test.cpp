@@ -1,0 +1,232 @@
+#include "platform/errors.h"
+#include "platform/syserror.h"
+#include "platform/textfile.h"
+
+#include "../support/child_process.h"
+#include "../support/temp_dir.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace wagenuhr {
+namespace {
+
+using test::ListDir;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+struct SplitCase {
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class SplitLinesCase : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitLinesCase, Splits)
+{
+    const auto views = SplitLines(GetParam().text);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SplitLinesCase,
+    testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\n", {"a"}},
+                    SplitCase{"a\r\nb\r\n", {"a", "b"}}, SplitCase{"a\nb\n", {"a", "b"}},
+                    SplitCase{"a\rb\r", {"a", "b"}}, SplitCase{"a\r\n\r\nb", {"a", "", "b"}},
+                    SplitCase{"a\n\rb", {"a", "", "b"}}, SplitCase{"\r\n", {""}}, SplitCase{"\r\n\r\n", {"", ""}},
+                    SplitCase{"a\r\r\nb", {"a", "", "b"}}, SplitCase{std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
+                    SplitCase{std::string("\0a", 2), {}}, SplitCase{"x\xFF\r\n\x80y", {"x\xFF", "\x80y"}}));
+
+TEST(ReadTextLines, ReadsWholeFile)
+{
+    TempDir dir;
+    WriteBytes(dir.File("f"), "2\n3\r\nx\ry");
+    EXPECT_EQ(ReadTextLines(dir.File("f")).lines, (std::vector<std::string_view>{"2", "3", "x", "y"}));
+}
+
+TEST(FileExists, OnlyRegularFiles)
+{
+    TempDir dir;
+    WriteBytes(dir.File("file"), "x");
+    fs::create_directory(dir.File("dir"));
+    fs::create_symlink(dir.File("file"), dir.File("link"));
+    fs::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+    EXPECT_TRUE(FileExists(dir.File("file")));
+    EXPECT_TRUE(FileExists(dir.File("link")));
+    EXPECT_FALSE(FileExists(dir.File("dir")));
+    EXPECT_FALSE(FileExists(dir.File("dangling")));
+    EXPECT_FALSE(FileExists(dir.File("missing")));
+}
+
+TEST(ReadTextLines, UnreadableFileRaisesOpenError)
+{
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, "2\r\n3\r\n");
+    fs::permissions(path, fs::perms::none);
+    const int status = test::RunInChild([&] {
+        if (!test::DropRoot())
+            return 2;
+        try {
+            ReadTextLines(path);
+        } catch (const EFOpenError& e) {
+            return std::string(e.what()) ==
+                           "Datei " + path + " kann nicht geöffnet werden. " + SysErrorMessage(EACCES)
+                       ? 0
+                       : 3;
+        }
+        return 1;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(LineFileWriter, WritesLinesWithCrLfAsExactBytes)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteTextLines(path, {"2", "", "T\xDCV/HU \x80\xFF"});
+    EXPECT_EQ(ReadBytes(path), "2\r\n\r\nT\xDCV/HU \x80\xFF\r\n");
+    EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
+}
+
+TEST(LineFileWriter, ReplacesFileAndKeepsItsPermissions)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, "old content that is longer than the new one\r\n");
+    chmod(path.c_str(), 0640);
+    WriteTextLines(path, {"new"});
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
+}
+
+TEST(LineFileWriter, NewFileFollowsTheUmask)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    const mode_t old = umask(022);
+    WriteTextLines(path, {"x"});
+    umask(old);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST(LineFileWriter, WritesThroughSymbolicLink)
+{
+    TempDir dir;
+    fs::create_directory(dir.File("real"));
+    const std::string target = dir.File("real/register.dat");
+    WriteBytes(target, "old\r\n");
+    const std::string link = dir.File("Fahrzeuge.dat");
+    fs::create_symlink("real/register.dat", link);
+    WriteTextLines(link, {"new"});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "new\r\n");
+    EXPECT_EQ(ListDir(dir.File("real")), "register.dat\n");
+}
+
+TEST(LineFileWriter, DirectoryInTheWayFailsAndLeavesNoTrace)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    fs::create_directory(path);
+    try {
+        WriteTextLines(path, {"x"});
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Datei \"" + path + "\" kann nicht erstellt werden. " + SysErrorMessage(EISDIR));
+    }
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
+}
+
+TEST(LineFileWriter, MissingFolderFails)
+{
+    TempDir dir;
+    const std::string path = dir.File("gone/Fahrzeuge.dat");
+    try {
+        WriteTextLines(path, {"x"});
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Datei \"" + path + "\" kann nicht erstellt werden. " + SysErrorMessage(ENOENT));
+    }
+}
+
+TEST(LineFileWriter, AbandonedWriteLeavesOldFileAndNoTemporary)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, "old\r\n");
+    {
+        LineFileWriter writer(path);
+        writer.WriteLine("half of the new");
+    }
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
+}
+
+// Folder and file rights seen by an ordinary user (the tests may run as root).
+struct RightsCase {
+    const char* name;
+    fs::perms dirPerms;
+    fs::perms filePerms;
+    bool saves;
+};
+
+class WriterRights : public testing::TestWithParam<RightsCase> {};
+
+TEST_P(WriterRights, SavesWhereAllowedElseKeepsOldFile)
+{
+    const auto& c = GetParam();
+    TempDir dir;
+    const std::string sub = dir.File("prog");
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::create_directory(sub);
+    const std::string path = sub + "/Fahrzeuge.dat";
+    WriteBytes(path, "old\r\n");
+    chown(sub.c_str(), 65534, 65534);
+    chown(path.c_str(), 65534, 65534);
+    fs::permissions(path, c.filePerms);
+    fs::permissions(sub, c.dirPerms);
+
+    const int status = test::RunInChild([&] {
+        if (!test::DropRoot())
+            return 2;
+        try {
+            WriteTextLines(path, {"new"});
+            return 0;
+        } catch (const EFCreateError& e) {
+            return std::string(e.what()) ==
+                           "Datei \"" + path + "\" kann nicht erstellt werden. " + SysErrorMessage(EACCES)
+                       ? 10
+                       : 11;
+        }
+    });
+    fs::permissions(sub, fs::perms::all);
+    EXPECT_EQ(status, c.saves ? 0 : 10);
+    EXPECT_EQ(ReadBytes(path), c.saves ? "new\r\n" : "old\r\n");
+    EXPECT_EQ(ListDir(sub), "Fahrzeuge.dat\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rights, WriterRights,
+    testing::Values(RightsCase{"FolderAndFileWritable", fs::perms::owner_all, fs::perms::owner_read | fs::perms::owner_write, true},
+                    RightsCase{"OnlyFileWritable", fs::perms::owner_read | fs::perms::owner_exec,
+                               fs::perms::owner_read | fs::perms::owner_write, true},
+                    RightsCase{"NothingWritable", fs::perms::owner_read | fs::perms::owner_exec, fs::perms::owner_read,
+                               false}),
+    [](const testing::TestParamInfo<RightsCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace wagenuhr

@@ -1,0 +1,286 @@
+#include "platform/errors.h"
+#include "platform/syserror.h"
+#include "register/data_file.h"
+#include "register/table_ops.h"
+
+#include "../support/child_process.h"
+#include "../support/temp_dir.h"
+#include "table_util.h"
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace wagenuhr {
+namespace {
+
+using test::Cells;
+using test::ListDir;
+using test::MakeTable;
+using test::ReadBytes;
+using test::Rows;
+using test::TempDir;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(WAGENUHR_TEST_DATA) + "/" + name;
+}
+
+const char kDefaultFile[] =
+    "2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n";
+
+TEST(CreateDefaultDataFile, WritesHeaderAndExampleVehicle)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    CreateDefaultDataFile(path);
+    EXPECT_EQ(ReadBytes(path), kDefaultFile);
+    EXPECT_EQ(ReadBytes(path), ReadBytes(Fixture("default.dat")));
+}
+
+TEST(LoadGridFromFile, DefaultFileGivesHeaderAndOneVehicle)
+{
+    VehicleTable table;
+    LoadGridFromFile(table, Fixture("default.dat"));
+    EXPECT_EQ(Cells(table), (Rows{{"Kennzeichen", "Fahrzeug", "T\xDCV/HU"}, {"AB-CD 123", "Auto Mustermann", "2015/11"}}));
+}
+
+TEST(LoadGridFromFile, MissingFileChangesNothing)
+{
+    TempDir dir;
+    VehicleTable table = MakeTable({{"a", "b"}});
+    LoadGridFromFile(table, dir.File("Fahrzeuge.dat"));
+    EXPECT_EQ(Cells(table), (Rows{{"a", "b"}}));
+}
+
+class LineEnds : public testing::TestWithParam<const char*> {};
+
+TEST_P(LineEnds, ReadLikeCrLf)
+{
+    VehicleTable crlf;
+    LoadGridFromFile(crlf, Fixture("crlf.dat"));
+    VehicleTable other;
+    LoadGridFromFile(other, Fixture(GetParam()));
+    EXPECT_EQ(Cells(other), Cells(crlf));
+    EXPECT_EQ(Cells(other)[3], (std::vector<std::string>{"M-A 1", " ", "2014/02"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LineEnds, testing::Values("lf_only.dat", "cr_only.dat"));
+
+TEST(LoadGridFromFile, ExtraLinesAreIgnoredAndGoneAfterSave)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, "2\r\n1\r\nH\r\nA\r\nextra\r\nmore\r\n");
+    VehicleTable table;
+    LoadGridFromFile(table, path);
+    EXPECT_EQ(Cells(table), (Rows{{"H"}, {"A"}}));
+    SaveGridToFile(table, path);
+    EXPECT_EQ(ReadBytes(path), "2\r\n1\r\nH\r\nA\r\n");
+}
+
+TEST(LoadGridFromFile, CountsInAnyAcceptedForm)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, "  $2\r\n+0x2\r\na,b,c\r\nd\r\n");
+    VehicleTable table;
+    LoadGridFromFile(table, path);
+    EXPECT_EQ(Cells(table), (Rows{{"a", "b"}, {"d", ""}}));
+}
+
+struct LoadErrorCase {
+    const char* name;
+    std::string bytes;
+    std::string message;
+    Rows tableAfter;
+};
+
+class LoadError : public testing::TestWithParam<LoadErrorCase> {};
+
+TEST_P(LoadError, RaisesWithMessageAndKeepsWhatWasSet)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, GetParam().bytes);
+    VehicleTable table;
+    try {
+        LoadGridFromFile(table, path);
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.what(), GetParam().message);
+    }
+    EXPECT_EQ(Cells(table), GetParam().tableAfter);
+}
+
+const Rows kDesignTable = {{"", "", ""}, {"", "", ""}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadError,
+    testing::Values(
+        LoadErrorCase{"Empty", "", "Listenindex überschreitet das Maximum (0)", kDesignTable},
+        LoadErrorCase{"OnlyRowCount", "2\r\n", "Listenindex überschreitet das Maximum (1)", kDesignTable},
+        LoadErrorCase{"OnlyCounts", "2\r\n3\r\n", "Listenindex überschreitet das Maximum (2)", kDesignTable},
+        LoadErrorCase{"RowsMissing", "4\r\n2\r\nH,H\r\na,b\r\n", "Listenindex überschreitet das Maximum (4)",
+                      {{"H", "H"}, {"a", "b"}, {"", ""}, {"", ""}}},
+        LoadErrorCase{"RowCountNoInteger", "zwei\r\n3\r\n", "'zwei' ist kein gültiger Integerwert", kDesignTable},
+        LoadErrorCase{"ColCountNoInteger", "3\r\n3 \r\n", "'3 ' ist kein gültiger Integerwert",
+                      {{"", "", ""}, {"", "", ""}, {"", "", ""}}},
+        LoadErrorCase{"CountWithUmlaut", "\xFC\r\n", "'ü' ist kein gültiger Integerwert", kDesignTable},
+        LoadErrorCase{"NulEndsText", std::string("2\r\n3\0\r\nH\r\nA\r\n", 13),
+                      "Listenindex überschreitet das Maximum (2)", kDesignTable}),
+    [](const testing::TestParamInfo<LoadErrorCase>& p) { return std::string(p.param.name); });
+
+TEST(LoadGridFromFile, UnreadableFileRaisesOpenError)
+{
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, kDefaultFile);
+    fs::permissions(path, fs::perms::owner_write);
+    const int status = test::RunInChild([&] {
+        if (!test::DropRoot())
+            return 2;
+        VehicleTable table;
+        try {
+            LoadGridFromFile(table, path);
+        } catch (const EFOpenError& e) {
+            return e.what() == "Datei " + path + " kann nicht geöffnet werden. " + SysErrorMessage(EACCES) ? 0 : 3;
+        }
+        return 1;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(DataFile, DirectoryNamedLikeTheFileIsNoFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    fs::create_directory(path);
+    VehicleTable table;
+    LoadGridFromFile(table, path);  // no file there: nothing to load
+    EXPECT_EQ(Cells(table), kDesignTable);
+    try {
+        CreateDefaultDataFile(path);
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.what(), "Datei \"" + path + "\" kann nicht erstellt werden. " + SysErrorMessage(EISDIR));
+    }
+    EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
+}
+
+// Files the program wrote come back byte for byte through load and save.
+class RoundTrip : public testing::TestWithParam<const char*> {};
+
+TEST_P(RoundTrip, LoadThenSaveGivesSameBytes)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    VehicleTable table;
+    LoadGridFromFile(table, Fixture(GetParam()));
+    SaveGridToFile(table, path);
+    EXPECT_EQ(ReadBytes(path), ReadBytes(Fixture(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, testing::Values("default.dat", "high_bytes.dat"));
+
+TEST(RoundTrip, HighBytesNeverCauseQuotes)
+{
+    VehicleTable table;
+    LoadGridFromFile(table, Fixture("high_bytes.dat"));
+    std::string all;
+    for (int b = 0x80; b < 0x100; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(table.Cell(0, 2) + table.Cell(1, 2), all);
+    EXPECT_EQ(table.Cell(1, 3), "sagt \"hallo\"");
+    EXPECT_EQ(table.Cell(2, 3), " f\xFChrend");
+    EXPECT_EQ(table.Cell(0, 4), " ");
+}
+
+TEST(RoundTrip, EmptyCellsComeBackBlank)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    SaveGridToFile(MakeTable({{"K", "F", "T"}, {"a", "", "2015/01"}, {"", "", ""}}), path);
+    EXPECT_EQ(ReadBytes(path), "3\r\n3\r\nK,F,T\r\na,,2015/01\r\n,,\r\n");
+    VehicleTable table;
+    LoadGridFromFile(table, path);
+    EXPECT_EQ(Cells(table), (Rows{{"K", "F", "T"}, {"a", " ", "2015/01"}, {" ", " ", " "}}));
+}
+
+TEST(SaveGridToFile, RowsInTableOrderAfterSortAndDelete)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    VehicleTable table;
+    LoadGridFromFile(table, Fixture("crlf.dat"));
+    SortGridRows(table, 2);
+    DeleteGridRow(table, 2);
+    SaveGridToFile(table, path);
+    EXPECT_EQ(ReadBytes(path), "3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"M-A 1\",\" \",2014/02\r\n"
+                               "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
+}
+
+TEST(SaveGridToFile, FailureLeavesOldFileWhole)
+{
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const std::string sub = dir.File("prog");
+    fs::create_directory(sub);
+    const std::string path = sub + "/Fahrzeuge.dat";
+    WriteBytes(path, kDefaultFile);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    const int status = test::RunInChild([&] {
+        if (!test::DropRoot())
+            return 2;
+        try {
+            SaveGridToFile(MakeTable({{"new"}}), path);
+        } catch (const EFCreateError&) {
+            return 0;
+        }
+        return 1;
+    });
+    fs::permissions(sub, fs::perms::owner_all);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(path), kDefaultFile);
+    EXPECT_EQ(ListDir(sub), "Fahrzeuge.dat\n");
+}
+
+struct HugeCase {
+    const char* fixture;
+    std::int32_t rows;
+    std::int32_t cols;
+    std::string message;
+    std::string countText;
+};
+
+class HugeCounts : public testing::TestWithParam<HugeCase> {};
+
+TEST_P(HugeCounts, LoadSortAndCountInWellUnderASecond)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VehicleTable table;
+    try {
+        LoadGridFromFile(table, Fixture(GetParam().fixture));
+        EXPECT_EQ(GetParam().message, "");
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.what(), GetParam().message);
+    }
+    SortGridRows(table, 2);
+    EXPECT_EQ(table.RowCount(), GetParam().rows);
+    EXPECT_EQ(table.ColCount(), GetParam().cols);
+    EXPECT_EQ(VehicleCountText(table), GetParam().countText);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, HugeCounts,
+                         testing::Values(HugeCase{"huge_rows.dat", 2000000000, 3, "Listenindex überschreitet das Maximum (4)",
+                                                  "1999999999 Fahrzeuge"},
+                                         HugeCase{"huge_cols.dat", 2, 2000000000, "", "1 Fahrzeug"}));
+
+}  // namespace
+}  // namespace wagenuhr

@@ -1,0 +1,187 @@
+#include "register/vehicle_table.h"
+
+#include "table_util.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace wagenuhr {
+namespace {
+
+using test::Cells;
+using test::MakeTable;
+using test::Rows;
+
+TEST(VehicleTable, DesignTimeTableIsTwoEmptyRowsOfThree)
+{
+    const VehicleTable table;
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.ColCount(), 3);
+    EXPECT_EQ(table.FixedRows(), 1);
+    EXPECT_EQ(Cells(table), (Rows{{"", "", ""}, {"", "", ""}}));
+}
+
+struct SizeCase {
+    std::int32_t rows;
+    std::int32_t cols;
+    std::int32_t expectRows;
+    std::int32_t expectCols;
+    std::int32_t expectFixed;
+};
+
+class SizeRules : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeRules, ClampAndLowerFixedRows)
+{
+    VehicleTable table;
+    table.SetRowCount(GetParam().rows);
+    table.SetColCount(GetParam().cols);
+    EXPECT_EQ(table.RowCount(), GetParam().expectRows);
+    EXPECT_EQ(table.ColCount(), GetParam().expectCols);
+    EXPECT_EQ(table.FixedRows(), GetParam().expectFixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SizeRules,
+                         testing::Values(SizeCase{2, 3, 2, 3, 1}, SizeCase{5, 7, 5, 7, 1}, SizeCase{1, 1, 1, 1, 0},
+                                         SizeCase{0, 0, 1, 1, 0}, SizeCase{-5, -2147483647 - 1, 1, 1, 0},
+                                         SizeCase{2000000000, 2000000000, 2000000000, 2000000000, 1}));
+
+TEST(VehicleTable, FixedRowStaysLoweredWhenTableGrowsAgain)
+{
+    VehicleTable table;
+    table.SetRowCount(1);
+    table.SetRowCount(4);
+    EXPECT_EQ(table.FixedRows(), 0);
+}
+
+TEST(VehicleTable, ShrinkingDropsCellsAndGrowingBringsEmptyOnes)
+{
+    VehicleTable table = MakeTable({{"h1", "h2", "h3"}, {"a", "b", "c"}, {"d", "e", "f"}});
+    table.SetRowCount(2);
+    table.SetColCount(2);
+    table.SetRowCount(3);
+    table.SetColCount(3);
+    EXPECT_EQ(Cells(table), (Rows{{"h1", "h2", ""}, {"a", "b", ""}, {"", "", ""}}));
+}
+
+TEST(VehicleTable, CellOutsideTableReadsEmptyAndIgnoresWrites)
+{
+    VehicleTable table = MakeTable({{"a", "b", "c"}, {"d", "e", "f"}});
+    for (auto [c, r] : {std::pair{3, 0}, {0, 2}, {-1, 0}, {0, -1}, {2147483647, 2147483647}}) {
+        EXPECT_EQ(table.Cell(c, r), "");
+        table.SetCell(c, r, "x");
+    }
+    EXPECT_EQ(Cells(table), (Rows{{"a", "b", "c"}, {"d", "e", "f"}}));
+}
+
+struct AssignCase {
+    std::vector<std::string> values;
+    std::vector<std::string> cells;
+};
+
+class WholeRowAssignment : public testing::TestWithParam<AssignCase> {};
+
+TEST_P(WholeRowAssignment, ClearsThenFillsInOrder)
+{
+    VehicleTable table = MakeTable({{"h", "h", "h"}, {"old1", "old2", "old3"}});
+    table.AssignRow(1, std::span<const std::string>(GetParam().values));
+    EXPECT_EQ(Cells(table)[1], GetParam().cells);
+    EXPECT_EQ(Cells(table)[0], (std::vector<std::string>{"h", "h", "h"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WholeRowAssignment,
+                         testing::Values(AssignCase{{"a", "b", "c"}, {"a", "b", "c"}},
+                                         AssignCase{{"a", "", "c"}, {"a", " ", "c"}},
+                                         AssignCase{{"a"}, {"a", "", ""}}, AssignCase{{}, {"", "", ""}},
+                                         AssignCase{{"", ""}, {" ", " ", ""}},
+                                         AssignCase{{"a", "b", "c", "d", "e"}, {"a", "b", "c"}}));
+
+struct LineTextCase {
+    std::string text;
+    std::vector<std::string> cells;
+};
+
+class LineTextAssignment : public testing::TestWithParam<LineTextCase> {};
+
+TEST_P(LineTextAssignment, SplitsAtAnyLineBreak)
+{
+    VehicleTable table = MakeTable({{"h", "h", "h"}, {"x", "y", "z"}});
+    table.SetLineText(1, GetParam().text);
+    EXPECT_EQ(Cells(table)[1], GetParam().cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LineTextAssignment,
+                         testing::Values(LineTextCase{"a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+                                         LineTextCase{"a\nb\rc", {"a", "b", "c"}},
+                                         LineTextCase{"a\r\n\r\nc\r\n", {"a", " ", "c"}},
+                                         LineTextCase{"", {"", "", ""}},
+                                         LineTextCase{std::string("a\r\nb\0c", 6), {"a", "b", ""}},
+                                         LineTextCase{"1\r\n2\r\n3\r\n4\r\n", {"1", "2", "3"}}));
+
+TEST(VehicleTable, LineTextEndsEveryCellWithCrLf)
+{
+    const VehicleTable table = MakeTable({{"a", "", "c"}});
+    EXPECT_EQ(table.LineText(0), "a\r\n\r\nc\r\n");
+}
+
+TEST(VehicleTable, CopyAndClearRow)
+{
+    VehicleTable table = MakeTable({{"h", "h", "h"}, {"a", "b", "c"}, {"d", "e", "f"}});
+    table.CopyRow(1, 2);
+    table.ClearRow(2);
+    EXPECT_EQ(Cells(table), (Rows{{"h", "h", "h"}, {"d", "e", "f"}, {"", "", ""}}));
+}
+
+struct MoveCase {
+    std::int32_t from;
+    std::int32_t to;
+    std::vector<std::string> header;
+    std::vector<std::string> row1;
+};
+
+class ColumnMove : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(ColumnMove, MovesCellsOfEveryRowHeaderIncluded)
+{
+    VehicleTable table = MakeTable({{"K", "F", "T"}, {"k1", "f1", "t1"}});
+    table.MoveColumn(GetParam().from, GetParam().to);
+    EXPECT_EQ(Cells(table), (Rows{GetParam().header, GetParam().row1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, ColumnMove,
+                         testing::Values(MoveCase{2, 0, {"T", "K", "F"}, {"t1", "k1", "f1"}},
+                                         MoveCase{0, 2, {"F", "T", "K"}, {"f1", "t1", "k1"}},
+                                         MoveCase{1, 2, {"K", "T", "F"}, {"k1", "t1", "f1"}},
+                                         MoveCase{1, 1, {"K", "F", "T"}, {"k1", "f1", "t1"}},
+                                         MoveCase{3, 0, {"K", "F", "T"}, {"k1", "f1", "t1"}}));
+
+TEST(VehicleTable, EraseRowMovesLaterRowsUp)
+{
+    VehicleTable table = MakeTable({{"h"}, {"1"}, {"2"}, {"3"}});
+    table.EraseRow(1);
+    EXPECT_EQ(Cells(table), (Rows{{"h"}, {"2"}, {"3"}}));
+    table.SetRowCount(4);
+    EXPECT_EQ(table.Cell(0, 3), "");
+}
+
+TEST(VehicleTable, HugeCountsCostNothingUntilWritten)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VehicleTable table;
+    table.SetRowCount(2000000000);
+    table.SetColCount(2000000000);
+    table.SetCell(2, 1999999999, "last");
+    table.SetCommaText(1000000000, "a,b,c");
+    EXPECT_EQ(table.Cell(2, 1999999999), "last");
+    EXPECT_EQ(table.Cell(1999999999, 1999999999), "");
+    EXPECT_EQ(table.Cell(1, 1000000000), "b");
+    EXPECT_EQ(table.Cell(3, 1000000000), "");
+    EXPECT_EQ(table.Cell(5, 5), "");
+    table.EraseRow(5);
+    EXPECT_EQ(table.Cell(1, 999999999), "b");
+    EXPECT_EQ(table.RowCount(), 1999999999);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace wagenuhr

@@ -1,0 +1,25 @@
+// The program's entry: names the application, creates the main window and
+// runs the message loop until the window is closed.
+#include "Unit1.h"
+#include "message_boxes.h"
+
+#include <QApplication>
+
+#include <string>
+
+int main(int argc, char* argv[])
+{
+    // The first argument as the process received it, before Qt takes its own
+    // options out of the list.
+    const std::string firstArgument = argc > 1 ? argv[1] : "";
+
+    QApplication application(argc, argv);
+    // The name only: a display name would be appended to the window's caption.
+    QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
+
+    wagenuhr::TForm1 form(wagenuhr::ProgramDir(), wagenuhr::LocalYearMonth(), firstArgument);
+    form.show();
+    if (!form.isVisible())
+        return 0;  // the reminder found nothing to open the window for
+    return application.exec();
+}

@@ -1,0 +1,250 @@
+#include "Unit1.h"
+
+#include "ansi_line_edit.h"
+#include "ansi_text.h"
+#include "clickable.h"
+#include "event_frame.h"
+#include "focus_button.h"
+#include "message_boxes.h"
+#include "vehicle_grid.h"
+
+#include "platform/integer.h"
+#include "platform/textfile.h"
+#include "register/data_file.h"
+#include "register/table_ops.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace wagenuhr {
+
+TForm1* Form1 = nullptr;
+std::string DataFile;
+int DueCount = 0;
+bool NewEntry = false;
+
+namespace {
+
+// Lower-cases "A" to "Z" and leaves every other byte alone.
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The month as the format "%.*d" with precision 2 writes it.
+QString TwoDigitMonth(std::int32_t month)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.*d", 2, month);
+    return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+std::string ProgramDir()
+{
+    std::error_code error;
+    std::string dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+    if (error || dir.empty())
+        dir = QCoreApplication::applicationDirPath().toStdString();
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+void ShowVehicleCount()
+{
+    if (Form1)
+        Form1->LabelAnzahl->setText(FromAnsi(VehicleCountText(Form1->StringGrid1->Table())));
+}
+
+TForm1::TForm1(std::string programDir, YearMonth today, std::string firstArgument, QWidget* parent)
+    : QWidget(parent), programDir_(std::move(programDir)), today_(today), firstArgument_(std::move(firstArgument))
+{
+    Form1 = this;
+    CreateControls();
+    ConnectHandlers();
+    RunHandler([this] { FormCreate(this); });
+    StringGrid1->SetRow(1);
+    StringGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1()
+{
+    // The controls' destruction moves the focus; this window no longer hears it.
+    disconnect(qApp, nullptr, this, nullptr);
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::ConnectHandlers()
+{
+    auto on = [this](auto* sender, auto signal, void (TForm1::*handler)(QObject*)) {
+        connect(sender, signal, this, [this, sender, handler] { RunHandler([&] { (this->*handler)(sender); }); });
+    };
+    on(BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
+    on(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
+    on(BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
+    on(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
+    on(BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
+    on(Image1, &ClickableLabel::clicked, &TForm1::Image1Click);
+    on(Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
+    for (ClickableLabel* label : {Label7, Label8, Label9, Label11, Label12, Label10, Image2})
+        on(label, &ClickableLabel::clicked, &TForm1::Panel2Click);
+    connect(StringGrid1, &VehicleGrid::DblClick, this,
+            [this] { RunHandler([this] { StringGrid1DblClick(StringGrid1); }); });
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+}
+
+void TForm1::FocusChanged(QWidget* old, QWidget* now)
+{
+    // Only a move to another control of this window leaves the field; the
+    // window losing activation to a box or another program does not.
+    if (old == Edit_Monat && now && now != Edit_Monat && now->window() == this)
+        RunHandler([this] { Edit_MonatExit(Edit_Monat); });
+}
+
+void TForm1::setVisible(bool visible)
+{
+    if (!visible || formShowDone_) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    formShowDone_ = true;
+    {
+        // A box that FormShow brings up stands over the window.
+        const BeforeBoxHook hook([this] {
+            if (!closedByFormShow_ && !isVisible())
+                QWidget::setVisible(true);
+        });
+        RunHandler([this] { FormShow(this); });
+    }
+    if (!closedByFormShow_)
+        QWidget::setVisible(true);
+}
+
+void TForm1::Close()
+{
+    closedByFormShow_ = true;
+    close();
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    DataFile = programDir_ + "Fahrzeuge.dat";
+    if (!FileExists(DataFile))
+        CreateDefaultDataFile(DataFile);
+    StringGrid1->Change([](VehicleTable& table) { LoadGridFromFile(table, DataFile); });
+    StringGrid1->Change([](VehicleTable& table) { SortGridRows(table, 2); });
+    ShowVehicleCount();
+}
+
+void TForm1::FormShow(QObject*)
+{
+    CountDueVehicles(StringGrid1->Table(), DueCount, today_);
+    if (DueCount > 0)
+        LabelAnzahl->setText(QString::number(DueCount) + QStringLiteral(" TÜV fällig!"));
+    if (LowerAscii(firstArgument_) == "auto") {
+        if (DueCount > 0) {
+            if (AskYesNo(QStringLiteral("TÜV ist fällig, Anwendung öffnen?"), QStringLiteral("!! TÜV Erinnerung !!")) ==
+                Answer::No)
+                Close();
+        } else {
+            Close();
+        }
+    } else if (DueCount > 0) {
+        ShowMessage(QStringLiteral("TÜV ist fällig !"));
+    }
+}
+
+void TForm1::BitBtn1Click(QObject*)
+{
+    NewEntry = true;
+    Panel1->show();
+    Edit_Kennzeichen->clear();
+    Edit_Fahrzeug->clear();
+    Edit_Monat->clear();
+    Edit_Jahr->clear();
+    Panel1->raise();
+    Edit_Kennzeichen->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::BitBtn2Click(QObject*)
+{
+    NewEntry = false;
+    Panel1->show();
+    const std::int32_t r = StringGrid1->Row();
+    Edit_Kennzeichen->setText(FromAnsi(StringGrid1->Cells(0, r)));
+    Edit_Fahrzeug->setText(FromAnsi(StringGrid1->Cells(1, r)));
+    Edit_Jahr->setText(FromAnsi(LeftStr(StringGrid1->Cells(2, r), 4)));
+    Edit_Monat->setText(FromAnsi(RightStr(StringGrid1->Cells(2, r), 2)));
+    Panel1->raise();
+    BitBtn5->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::StringGrid1DblClick(QObject*)
+{
+    BitBtn2Click(BitBtn2);
+}
+
+void TForm1::BitBtn3Click(QObject*)
+{
+    if (AskYesNo(QStringLiteral("Wollen Sie den Eintrag wirklich löschen?"), QStringLiteral("!! A C H T U N G !!")) ==
+        Answer::Yes) {
+        const std::int32_t row = StringGrid1->Row();
+        StringGrid1->Change([row](VehicleTable& table) { DeleteGridRow(table, row); });
+    }
+}
+
+void TForm1::Edit_MonatExit(QObject*)
+{
+    Edit_Monat->setText(TwoDigitMonth(StrToInt(ToAnsi(Edit_Monat->text()))));
+}
+
+void TForm1::BitBtn4Click(QObject*)
+{
+    if (Edit_Kennzeichen->text().isEmpty() || Edit_Fahrzeug->text().isEmpty() || Edit_Monat->text().isEmpty() ||
+        Edit_Jahr->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Bitte alle Felder ausfüllen!"));
+        return;
+    }
+    std::int32_t r;
+    if (NewEntry) {
+        r = StringGrid1->RowCount();
+        StringGrid1->SetRowCount(std::int64_t{r} + 1);
+    } else {
+        r = StringGrid1->Row();
+    }
+    StringGrid1->SetCells(0, r, ToAnsi(Edit_Kennzeichen->text()));
+    StringGrid1->SetCells(1, r, ToAnsi(Edit_Fahrzeug->text()));
+    StringGrid1->SetCells(2, r, ToAnsi(Edit_Jahr->text() + u'/' + Edit_Monat->text()));
+    ShowVehicleCount();
+    SaveGridToFile(StringGrid1->Table(), DataFile);
+    Panel1->hide();
+}
+
+void TForm1::BitBtn5Click(QObject*)
+{
+    Panel1->hide();
+}
+
+void TForm1::Image1Click(QObject*)
+{
+    Panel2->show();
+    Panel2->raise();
+}
+
+void TForm1::Panel2Click(QObject*)
+{
+    Panel2->hide();
+}
+
+}  // namespace wagenuhr

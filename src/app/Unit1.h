@@ -1,0 +1,107 @@
+// The main window with its event handlers, and the program-wide variables.
+#pragma once
+
+#include "register/due_check.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QFrame;
+class QLabel;
+
+namespace wagenuhr {
+
+class AnsiLineEdit;
+class ClickableLabel;
+class ClickablePanel;
+class FocusButton;
+class VehicleGrid;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // `programDir` ends in "/" and holds the data file; `today` is the month
+    // the reminder checks; `firstArgument` is the program's first
+    // command-line argument ("" when there is none). Runs FormCreate.
+    TForm1(std::string programDir, YearMonth today, std::string firstArgument, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The first show runs FormShow before the window appears; when FormShow
+    // closes the window, it never appears at all.
+    void setVisible(bool visible) override;
+
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void BitBtn1Click(QObject* Sender);
+    void BitBtn2Click(QObject* Sender);
+    void BitBtn3Click(QObject* Sender);
+    void BitBtn4Click(QObject* Sender);
+    void BitBtn5Click(QObject* Sender);
+    void Image1Click(QObject* Sender);
+    void Panel2Click(QObject* Sender);
+    void Edit_MonatExit(QObject* Sender);
+    void StringGrid1DblClick(QObject* Sender);
+
+    QLabel* Label1;
+    QLabel* LabelAnzahl;
+    ClickableLabel* Image1;
+    VehicleGrid* StringGrid1;
+    FocusButton* BitBtn1;
+    FocusButton* BitBtn2;
+    FocusButton* BitBtn3;
+
+    QFrame* Panel1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    AnsiLineEdit* Edit_Kennzeichen;
+    AnsiLineEdit* Edit_Fahrzeug;
+    AnsiLineEdit* Edit_Monat;
+    QLabel* Label6;
+    AnsiLineEdit* Edit_Jahr;
+    QLabel* Label5;
+    FocusButton* BitBtn4;
+    FocusButton* BitBtn5;
+
+    ClickablePanel* Panel2;
+    ClickableLabel* Label7;
+    ClickableLabel* Label8;
+    ClickableLabel* Label9;
+    ClickableLabel* Label11;
+    ClickableLabel* Label12;
+    ClickableLabel* Label10;
+    ClickableLabel* Image2;
+
+private:
+    void CreateControls();
+    void CreateEntryPanel();
+    void CreateInfoPanel();
+    void ConnectHandlers();
+    void FocusChanged(QWidget* old, QWidget* now);
+    // Closing the main window ends the program.
+    void Close();
+
+    std::string programDir_;
+    YearMonth today_;
+    std::string firstArgument_;
+    bool formShowDone_ = false;
+    bool closedByFormShow_ = false;
+};
+
+// The main window.
+extern TForm1* Form1;
+// Full path of the data file: ProgramDir followed by "Fahrzeuge.dat".
+extern std::string DataFile;
+// Number of vehicles due in the current month.
+extern int DueCount;
+// Mode of the entry panel: true adds a new row, false changes the current one.
+extern bool NewEntry;
+
+// The directory that holds the running program, ending in "/".
+std::string ProgramDir();
+
+// Shows the number of vehicles in the main window's count label.
+void ShowVehicleCount();
+
+}  // namespace wagenuhr

@@ -1,0 +1,160 @@
+// The main window's controls, each at its designed place and size, not in a
+// layout: they keep their places when the window is resized.
+#include "Unit1.h"
+
+#include "ansi_line_edit.h"
+#include "clickable.h"
+#include "focus_button.h"
+#include "vehicle_grid.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+
+namespace wagenuhr {
+
+namespace {
+
+// A sans-serif face at a character height in pixels.
+QFont DesignFont(int pixelHeight, bool bold = false, bool underline = false)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+template <class Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// A label sized to its text, as labels are designed: the designed size, or
+// wider when this system's face needs more room for the text.
+template <class Label>
+Label* PlaceLabel(Label* label, const char* name, int left, int top, int width, int height, const QFont& font)
+{
+    Place(label, name, left, top, width, height);
+    label->setFont(font);
+    label->setWordWrap(false);
+    label->resize(std::max(width, label->sizeHint().width()), height);
+    return label;
+}
+
+}  // namespace
+
+void TForm1::CreateControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("TÜV - Erinnerung der Fälligkeiten"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/res/icon-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/res/icon-32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+    setFont(DesignFont(11));
+    move(278, 124);
+    resize(440, 334);
+
+    Label1 = PlaceLabel(new QLabel(QStringLiteral("Wagenuhr im Überblick"), this), "Label1", 10, 10, 236, 20,
+                        DesignFont(16, true));
+
+    LabelAnzahl = Place(new QLabel(QStringLiteral("xx Fahrzeuge"), this), "LabelAnzahl", 340, 12, 81, 13);
+    LabelAnzahl->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    Image1 = Place(new ClickableLabel(this), "Image1", 293, 9, 20, 20);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/res/info-20.png")));
+    Image1->setToolTip(QStringLiteral("Kurzinfo zum Programm"));
+
+    StringGrid1 = Place(new VehicleGrid(this), "StringGrid1", 15, 40, 406, 231);
+    StringGrid1->setFont(DesignFont(13));
+    StringGrid1->horizontalHeader()->setFont(DesignFont(13));
+    StringGrid1->SetColWidths({82, 239, 60});
+
+    BitBtn1 = Place(new FocusButton(QStringLiteral("&Anlegen"), this), "BitBtn1", 60, 283, 75, 25);
+    BitBtn2 = Place(new FocusButton(QStringLiteral("B&earbeiten"), this), "BitBtn2", 180, 283, 75, 25);
+    BitBtn3 = Place(new FocusButton(QStringLiteral("&Löschen"), this), "BitBtn3", 300, 283, 75, 25);
+
+    CreateEntryPanel();
+    CreateInfoPanel();
+
+    setTabOrder(StringGrid1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, Edit_Kennzeichen);
+    setTabOrder(Edit_Kennzeichen, Edit_Fahrzeug);
+    setTabOrder(Edit_Fahrzeug, Edit_Monat);
+    setTabOrder(Edit_Monat, Edit_Jahr);
+    setTabOrder(Edit_Jahr, BitBtn4);
+    setTabOrder(BitBtn4, BitBtn5);
+}
+
+void TForm1::CreateEntryPanel()
+{
+    Panel1 = Place(new QFrame(this), "Panel1", 15, 35, 411, 281);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setAutoFillBackground(true);
+    Panel1->hide();
+
+    const QFont entryFont = DesignFont(13);
+    auto label = [&](const char* name, const QString& text, int left, int top, int width, int height,
+                     const QFont& font) { return PlaceLabel(new QLabel(text, Panel1), name, left, top, width, height, font); };
+    auto edit = [&](const char* name, int left, int top, int width, const QString& accessibleName) {
+        AnsiLineEdit* created = Place(new AnsiLineEdit(Panel1), name, left, top, width, 24);
+        created->setFont(entryFont);
+        created->setAccessibleName(accessibleName);
+        return created;
+    };
+    Label2 = label("Label2", QStringLiteral("Kennzeichen:"), 25, 40, 79, 16, entryFont);
+    Label3 = label("Label3", QStringLiteral("Fahrzeug:"), 25, 80, 59, 16, entryFont);
+    Label4 = label("Label4", QStringLiteral("Fälligkeit:"), 25, 120, 57, 16, entryFont);
+    Edit_Kennzeichen = edit("Edit_Kennzeichen", 115, 40, 91, QStringLiteral("Kennzeichen"));
+    Edit_Fahrzeug = edit("Edit_Fahrzeug", 115, 80, 226, QStringLiteral("Fahrzeug"));
+    Edit_Monat = edit("Edit_Monat", 115, 120, 31, QStringLiteral("Fälligkeit Monat"));
+    Label6 = label("Label6", QStringLiteral("/"), 150, 120, 4, 20, DesignFont(16));
+    Edit_Jahr = edit("Edit_Jahr", 160, 120, 46, QStringLiteral("Fälligkeit Jahr"));
+    Label5 = label("Label5", QStringLiteral("( 05/2014 )"), 215, 125, 53, 13, DesignFont(11));
+    Label2->setBuddy(Edit_Kennzeichen);
+    Label3->setBuddy(Edit_Fahrzeug);
+    Label4->setBuddy(Edit_Monat);
+    Label6->setBuddy(Edit_Jahr);
+    Edit_Monat->setAccessibleDescription(Label5->text());
+    Edit_Jahr->setAccessibleDescription(Label5->text());
+
+    BitBtn4 = Place(new FocusButton(QStringLiteral("&Speichern"), Panel1), "BitBtn4", 85, 200, 101, 36);
+    BitBtn5 = Place(new FocusButton(QStringLiteral("A&bbrechen"), Panel1), "BitBtn5", 240, 200, 101, 36);
+    BitBtn4->setFont(DesignFont(13, true));
+    BitBtn5->setFont(DesignFont(13, true));
+}
+
+void TForm1::CreateInfoPanel()
+{
+    Panel2 = Place(new ClickablePanel(this), "Panel2", 10, 35, 416, 286);
+    Panel2->setFrameShape(QFrame::NoFrame);
+    Panel2->setAutoFillBackground(true);
+    Panel2->hide();
+
+    auto label = [&](const char* name, const QString& text, int left, int top, int width, int height,
+                     const QFont& font) {
+        return PlaceLabel(new ClickableLabel(text, Panel2), name, left, top, width, height, font);
+    };
+    const QFont infoFont = DesignFont(13);
+    Label7 = label("Label7", QStringLiteral("Zur Info:"), 25, 52, 70, 20, DesignFont(16, true, true));
+    Label8 = label("Label8", QStringLiteral("Für die Autostartfunktion (überprüfung auf TÜV Fälligkeit)"), 35, 87, 332, 16,
+                   infoFont);
+    Label9 = label("Label9", QStringLiteral("muß der Startparameter auto angegeben werden!"), 34, 107, 293, 16, infoFont);
+    Label11 = label("Label11", QStringLiteral("Beispielaufruf:"), 34, 135, 84, 16, DesignFont(13, false, true));
+    Label12 = label("Label12", QStringLiteral("FRISTWART auto"), 34, 155, 118, 16, infoFont);
+    Label10 = label("Label10", QStringLiteral("zum Schließen hier klicken"), 240, 192, 157, 16, infoFont);
+    Image2 = Place(new ClickableLabel(Panel2), "Image2", 377, 251, 32, 32);
+    Image2->setPixmap(QPixmap(QStringLiteral(":/res/emblem-32.png")));
+}
+
+}  // namespace wagenuhr

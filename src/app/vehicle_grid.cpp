@@ -1,0 +1,156 @@
+#include "vehicle_grid.h"
+
+#include "platform/errors.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include <limits>
+#include <vector>
+
+namespace wagenuhr {
+
+namespace {
+
+// The fixed cells' colour of the design, a light blue.
+constexpr const char* HeaderStyle =
+    "QHeaderView::section {"
+    " background-color: #b9d1ea; color: black;"
+    " border: none; border-right: 1px solid #8a9bb0; border-bottom: 1px solid #8a9bb0;"
+    " padding-left: 2px; }";
+
+constexpr int RowHeight = 24;
+
+}  // namespace
+
+VehicleGrid::VehicleGrid(QWidget* parent) : QTableView(parent)
+{
+    setModel(&model_);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setShowGrid(true);
+    setCursor(Qt::PointingHandCursor);
+    viewport()->setCursor(Qt::PointingHandCursor);
+
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(RowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setDefaultSectionSize(64);
+    header->setMinimumSectionSize(1);
+    header->setFixedHeight(RowHeight);
+    header->setStyleSheet(HeaderStyle);
+    header->setCursor(Qt::PointingHandCursor);
+    connect(header, &QHeaderView::sectionMoved, this, &VehicleGrid::ColumnDragged);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &VehicleGrid::KeepCurrentRow);
+    KeepCurrentRow();
+}
+
+void VehicleGrid::SetRowCount(std::int64_t rows)
+{
+    if (rows > std::numeric_limits<std::int32_t>::max())
+        throw EStringListError::IndexOutOfBounds(static_cast<long long>(rows));
+    Change([&](VehicleTable& table) { table.SetRowCount(static_cast<std::int32_t>(std::max<std::int64_t>(rows, 0))); });
+}
+
+void VehicleGrid::SetCells(std::int32_t col, std::int32_t row, std::string value)
+{
+    model_.SetCell(col, row, std::move(value));
+}
+
+std::int32_t VehicleGrid::Row() const
+{
+    const QModelIndex current = currentIndex();
+    return model_.TableRow(current.isValid() ? current.row() : 0);
+}
+
+void VehicleGrid::SetRow(std::int32_t row)
+{
+    const int modelRow = std::clamp(model_.ModelRow(row), 0, std::max(model_.rowCount() - 1, 0));
+    const QModelIndex current = currentIndex();
+    const QModelIndex target = model_.index(modelRow, current.isValid() ? current.column() : 0);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void VehicleGrid::SetColWidths(std::initializer_list<int> widths)
+{
+    int col = 0;
+    for (const int width : widths)
+        setColumnWidth(col++, width);
+}
+
+void VehicleGrid::mousePressEvent(QMouseEvent* event)
+{
+    // A press beside the rows keeps the current row.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void VehicleGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}
+
+void VehicleGrid::TableChanged()
+{
+    model_.Sync();
+    horizontalHeader()->setVisible(model_.HasHeaderRow());
+    KeepCurrentRow();
+}
+
+void VehicleGrid::ColumnDragged(int, int oldVisualIndex, int newVisualIndex)
+{
+    QHeaderView* header = horizontalHeader();
+    // The widths in the order the user now sees.
+    std::vector<int> widths;
+    for (int visual = 0; visual < header->count(); ++visual)
+        widths.push_back(header->sectionSize(header->logicalIndex(visual)));
+    {
+        // The header goes back to showing column k at place k; the table's
+        // cells move instead.
+        const QSignalBlocker blocker(header);
+        header->moveSection(newVisualIndex, oldVisualIndex);
+        for (int col = 0; col < header->count(); ++col)
+            header->resizeSection(col, widths[static_cast<std::size_t>(col)]);
+    }
+    const std::int32_t row = Row();
+    model_.MoveColumn(oldVisualIndex, newVisualIndex);
+    updateGeometries();
+    viewport()->update();
+    header->viewport()->update();
+    SetRow(row);
+}
+
+void VehicleGrid::KeepCurrentRow()
+{
+    if (keepingCurrentRow_ || model_.rowCount() == 0 || model_.columnCount() == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    if (current.isValid() && selectionModel()->isRowSelected(row, {}))
+        return;
+    keepingCurrentRow_ = true;
+    const QModelIndex target = model_.index(row, current.isValid() ? current.column() : 0);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    keepingCurrentRow_ = false;
+}
+
+}  // namespace wagenuhr

@@ -1,0 +1,71 @@
+// The grid that holds and shows the vehicle table.
+//
+// The header row is the grid's horizontal header, drawn in the light blue of
+// fixed cells; the data rows are the rows below it. One whole row is always
+// the current one, and no cell can be edited. A column dragged by its header
+// to another place takes its cells and its width along: the table itself is
+// rearranged, so that saving and the due check see the new order.
+#pragma once
+
+#include "register/vehicle_table.h"
+#include "vehicle_table_model.h"
+
+#include <QTableView>
+
+#include <cstdint>
+#include <string>
+
+namespace wagenuhr {
+
+class VehicleGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit VehicleGrid(QWidget* parent = nullptr);
+
+    const VehicleTable& Table() const { return table_; }
+    VehicleTableModel& Model() { return model_; }
+
+    // Runs `change` on the table and brings the view up to date afterwards,
+    // also when the change ends in an error.
+    template <class Edit>
+    void Change(Edit&& change)
+    {
+        const SyncOnExit sync{*this};
+        change(table_);
+    }
+
+    std::int32_t RowCount() const { return table_.RowCount(); }
+    // Sets the row count; a count the table cannot hold is a list error.
+    void SetRowCount(std::int64_t rows);
+    const std::string& Cells(std::int32_t col, std::int32_t row) const { return table_.Cell(col, row); }
+    void SetCells(std::int32_t col, std::int32_t row, std::string value);
+
+    // The current row, a table row below the header.
+    std::int32_t Row() const;
+    void SetRow(std::int32_t row);
+
+    void SetColWidths(std::initializer_list<int> widths);
+
+signals:
+    void DblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    struct SyncOnExit {
+        VehicleGrid& grid;
+        ~SyncOnExit() { grid.TableChanged(); }
+    };
+
+    void TableChanged();
+    void ColumnDragged(int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    void KeepCurrentRow();
+
+    VehicleTable table_;
+    VehicleTableModel model_{table_};
+    bool keepingCurrentRow_ = false;
+};
+
+}  // namespace wagenuhr

@@ -1,0 +1,50 @@
+// Draws the main window into a PNG, for the README: the window as it opens
+// on a register of a few vehicles, on Qt's offscreen platform.
+//
+//   window_shot OUTPUT.png [info|entry]
+//
+// "entry" shows the entry panel as "B&earbeiten" opens it, "info" the info
+// panel.
+#include "Unit1.h"
+#include "clickable.h"
+#include "focus_button.h"
+#include "message_boxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_shot OUTPUT.png [info|entry]\n");
+        return 2;
+    }
+    const QString view = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Fahrzeuge.dat")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write("5\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+               "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"
+               "\"B-XY 9\",Kombi,2015/07\r\n"
+               "\"M-UE 4711\",\"Transporter (Firma)\",2016/02\r\n"
+               "\"HH-A 1\",\"Wohnmobil K\xF6nig\",2014/12\r\n");
+    file.close();
+
+    wagenuhr::TForm1 form(QDir(dir.path()).absolutePath().toStdString() + "/", {2013, 1}, "");
+    form.show();
+    if (view == QLatin1String("info"))
+        form.Image1Click(form.Image1);
+    else if (view == QLatin1String("entry"))
+        form.BitBtn2Click(form.BitBtn2);
+    QApplication::processEvents();
+    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}

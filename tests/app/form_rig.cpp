@@ -1,0 +1,68 @@
+#include "form_rig.h"
+
+#include "ansi_text.h"
+#include "vehicle_grid.h"
+
+#include <QFile>
+#include <QTest>
+
+const QByteArray DefaultDataFile("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
+
+FormRig::FormRig() = default;
+
+FormRig::~FormRig()
+{
+    tester_.reset();
+    form_.reset();
+}
+
+std::string FormRig::Dir() const
+{
+    return dir_.path().toStdString() + "/";
+}
+
+QString FormRig::DataPath() const
+{
+    return dir_.filePath(QStringLiteral("Fahrzeuge.dat"));
+}
+
+void FormRig::WriteData(const QByteArray& bytes)
+{
+    QFile file(DataPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray FormRig::ReadData() const
+{
+    QFile file(DataPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return "<no file>";
+    return file.readAll();
+}
+
+wagenuhr::TForm1& FormRig::Create(wagenuhr::YearMonth today, const std::string& firstArgument)
+{
+    form_ = std::make_unique<wagenuhr::TForm1>(Dir(), today, firstArgument);
+    boxes.SetMainWindow(form_.get());
+    tester_ = std::make_unique<QAbstractItemModelTester>(&form_->StringGrid1->Model(),
+                                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    return *form_;
+}
+
+void FormRig::Show()
+{
+    form_->show();
+    if (form_->isVisible()) {
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+}
+
+QString RowText(wagenuhr::TForm1& form, int row)
+{
+    QStringList cells;
+    for (int col = 0; col < form.StringGrid1->Table().ColCount(); ++col)
+        cells << wagenuhr::FromAnsi(form.StringGrid1->Cells(col, row));
+    return cells.join(u'|');
+}

@@ -1,0 +1,44 @@
+// A main window built on a temporary program directory and a fixed date, with
+// its grid's model watched by QAbstractItemModelTester.
+#pragma once
+
+#include "box_answerer.h"
+
+#include "Unit1.h"
+
+#include <QAbstractItemModelTester>
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+// The default register, as the program writes it.
+extern const QByteArray DefaultDataFile;
+
+class FormRig {
+public:
+    FormRig();
+    ~FormRig();
+
+    std::string Dir() const;
+    QString DataPath() const;
+    void WriteData(const QByteArray& bytes);
+    QByteArray ReadData() const;
+
+    // Builds the window (FormCreate runs); boxes are answered by `boxes`.
+    wagenuhr::TForm1& Create(wagenuhr::YearMonth today = {2013, 1}, const std::string& firstArgument = "");
+    // Shows it (FormShow runs) and waits until it is the active window.
+    void Show();
+
+    wagenuhr::TForm1& Form() { return *form_; }
+    BoxAnswerer boxes;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<wagenuhr::TForm1> form_;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+// The cells of the table's row, joined by "|", as the window shows them.
+QString RowText(wagenuhr::TForm1& form, int row);

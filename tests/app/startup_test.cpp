@@ -1,0 +1,212 @@
+// Start-up: the data file is found or created, loaded and sorted, and the
+// reminder runs when the window is first shown.
+#include "form_rig.h"
+
+#include "vehicle_grid.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+
+using wagenuhr::TForm1;
+using wagenuhr::YearMonth;
+
+Q_DECLARE_METATYPE(BoxAnswerer::Answer)
+
+namespace {
+
+// Counts the show events a widget receives.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+const QByteArray TwoDueIn201511(
+    "4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+    "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"
+    "X-1,Bus,2014/03\r\n"
+    "Y-2,Moped,2015/11\r\n");
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartCreatesTheDefaultFile();
+    void vehiclesAreShownSortedAndTheFileKeepsItsOrder();
+    void reminder_data();
+    void reminder();
+    void autostartWithAnUnreadableDueDateShowsTheErrorAndOpens();
+    void countFailureInTheFileSkipsSortAndCount();
+    void fileThatCannotBeCreated();
+};
+
+void StartupTest::firstStartCreatesTheDefaultFile()
+{
+    FormRig rig;
+    TForm1& form = rig.Create();
+    QCOMPARE(rig.ReadData(), DefaultDataFile);
+    QCOMPARE(wagenuhr::DataFile, rig.Dir() + "Fahrzeuge.dat");
+    QCOMPARE(form.StringGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("TÜV/HU"));
+    QCOMPARE(RowText(form, 1), QStringLiteral("AB-CD 123|Auto Mustermann|2015/11"));
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("1 Fahrzeug"));
+    rig.Show();
+    QCOMPARE(rig.boxes.Seen().size(), 0);
+    QCOMPARE(form.StringGrid1->Row(), 1);
+    QVERIFY(form.StringGrid1->hasFocus());
+    QVERIFY(form.StringGrid1->selectionModel()->isRowSelected(0, {}));
+}
+
+void StartupTest::vehiclesAreShownSortedAndTheFileKeepsItsOrder()
+{
+    const QByteArray unsorted("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                              "A,Erster,2015/03\r\nB,Zweiter,2014/11\r\nC,Dritter,2014/02\r\n");
+    FormRig rig;
+    rig.WriteData(unsorted);
+    TForm1& form = rig.Create();
+    QCOMPARE(RowText(form, 1), QStringLiteral("C|Dritter|2014/02"));
+    QCOMPARE(RowText(form, 2), QStringLiteral("B|Zweiter|2014/11"));
+    QCOMPARE(RowText(form, 3), QStringLiteral("A|Erster|2015/03"));
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("3 Fahrzeuge"));
+    rig.Show();
+    QCOMPARE(rig.ReadData(), unsorted);
+}
+
+void StartupTest::reminder_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<BoxAnswerer::Answer>("answer");  // null: no box expected
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<bool>("windowOpens");
+    QTest::addColumn<QString>("label");
+
+    const QString question = QStringLiteral("TÜV ist fällig, Anwendung öffnen?");
+    const QString notice = QStringLiteral("TÜV ist fällig !");
+    const BoxAnswerer::Answer none;
+    const BoxAnswerer::Answer ok = BoxAnswerer::Click(QStringLiteral("OK"));
+    const BoxAnswerer::Answer yes = BoxAnswerer::Click(QStringLiteral("&Ja"));
+    const BoxAnswerer::Answer no = BoxAnswerer::Click(QStringLiteral("&Nein"));
+    const QByteArray one = DefaultDataFile;
+
+    QTest::newRow("normal, nothing due") << one << 2013 << 1 << "" << none << "" << true << "1 Fahrzeug";
+    QTest::newRow("normal, overdue is not due") << one << 2015 << 12 << "" << none << "" << true << "1 Fahrzeug";
+    QTest::newRow("normal, a year later is not due") << one << 2016 << 11 << "" << none << "" << true << "1 Fahrzeug";
+    QTest::newRow("normal, due") << one << 2015 << 11 << "" << ok << notice << true << "1 TÜV fällig!";
+    QTest::newRow("normal, two due") << TwoDueIn201511 << 2015 << 11 << "" << ok << notice << true << "2 TÜV fällig!";
+    QTest::newRow("/auto is normal") << one << 2015 << 11 << "/auto" << ok << notice << true << "1 TÜV fällig!";
+    QTest::newRow("auto2 is normal") << one << 2015 << 11 << "auto2" << ok << notice << true << "1 TÜV fällig!";
+    QTest::newRow("auto, nothing due") << one << 2013 << 1 << "auto" << none << "" << false << "1 Fahrzeug";
+    QTest::newRow("auto, due, Nein") << one << 2015 << 11 << "auto" << no << question << false << "1 TÜV fällig!";
+    QTest::newRow("auto, due, Ja") << one << 2015 << 11 << "auto" << yes << question << true << "1 TÜV fällig!";
+    QTest::newRow("AUTO, due, Enter takes the default Nein")
+        << one << 2015 << 11 << "AUTO" << BoxAnswerer::Key(Qt::Key_Return) << question << false << "1 TÜV fällig!";
+    QTest::newRow("Auto, due, Alt+J") << TwoDueIn201511 << 2015 << 11 << "Auto"
+                                      << BoxAnswerer::Key(Qt::Key_J, Qt::AltModifier) << question << true
+                                      << "2 TÜV fällig!";
+}
+
+void StartupTest::reminder()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, argument);
+    QFETCH(BoxAnswerer::Answer, answer);
+    QFETCH(QString, boxText);
+    QFETCH(bool, windowOpens);
+    QFETCH(QString, label);
+
+    FormRig rig;
+    rig.WriteData(data);
+    if (answer)
+        rig.boxes.Then(answer);
+    TForm1& form = rig.Create(YearMonth{year, month}, argument.toStdString());
+    ShowCounter counter;
+    form.installEventFilter(&counter);
+    rig.Show();
+
+    QCOMPARE(rig.boxes.SeenTexts(), answer ? QStringList{boxText} : QStringList{});
+    QCOMPARE(rig.boxes.Unexpected(), 0);
+    QCOMPARE(form.isVisible(), windowOpens);
+    QCOMPARE(form.LabelAnzahl->text(), label);
+    if (answer) {
+        const SeenBox& box = rig.boxes.Seen().front();
+        QVERIFY2(box.mainWindowVisible, "the box comes up over the window");
+        if (boxText == QStringLiteral("TÜV ist fällig !")) {
+            QCOMPARE(box.title, QStringLiteral("Wagenuhr"));
+            QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+            QCOMPARE(box.icon, QMessageBox::NoIcon);
+        } else {
+            QCOMPARE(box.title, QStringLiteral("!! TÜV Erinnerung !!"));
+            QCOMPARE(box.buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+            QCOMPARE(box.defaultButton, QStringLiteral("&Nein"));
+            QCOMPARE(box.icon, QMessageBox::Question);
+        }
+    } else if (!windowOpens) {
+        QCOMPARE(counter.shows, 0);
+    }
+}
+
+void StartupTest::autostartWithAnUnreadableDueDateShowsTheErrorAndOpens()
+{
+    FormRig rig;
+    rig.WriteData("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\nA,B\r\n");
+    rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    TForm1& form = rig.Create(YearMonth{2015, 11}, "auto");
+    rig.Show();
+    // The sort has stored the empty cell as a blank.
+    QCOMPARE(rig.boxes.SeenTexts(), QStringList{QStringLiteral("' ' ist kein gültiger Integerwert.")});
+    const SeenBox& box = rig.boxes.Seen().front();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Wagenuhr"));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(box.mainWindowVisible);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("1 Fahrzeug"));
+}
+
+void StartupTest::countFailureInTheFileSkipsSortAndCount()
+{
+    FormRig rig;
+    rig.WriteData("zwei\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n");
+    rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK"))).Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    TForm1& form = rig.Create(YearMonth{2015, 11}, "auto");
+    QCOMPARE(rig.boxes.SeenTexts(), QStringList{QStringLiteral("'zwei' ist kein gültiger Integerwert.")});
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("xx Fahrzeuge"));
+    QCOMPARE(form.StringGrid1->Table().RowCount(), 2);
+    QCOMPARE(RowText(form, 1), QStringLiteral("||"));
+    rig.Show();
+    QCOMPARE(rig.boxes.SeenTexts(), (QStringList{QStringLiteral("'zwei' ist kein gültiger Integerwert."),
+                                                 QStringLiteral("'' ist kein gültiger Integerwert.")}));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("xx Fahrzeuge"));
+}
+
+void StartupTest::fileThatCannotBeCreated()
+{
+    FormRig rig;
+    // A program directory that does not exist: nothing can be created in it.
+    const std::string missing = rig.Dir() + "fehlt/";
+    rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    wagenuhr::TForm1 form(missing, YearMonth{2015, 11}, "");
+    rig.boxes.SetMainWindow(&form);
+    QCOMPARE(rig.boxes.Seen().size(), 1);
+    const QString text = rig.boxes.Seen().front().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Datei \"%1Fahrzeuge.dat\" kann nicht erstellt werden. ")
+                                 .arg(QString::fromStdString(missing))),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(u'.') && !text.endsWith(QStringLiteral("..")), qPrintable(text));
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("xx Fahrzeuge"));
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"

@@ -7,7 +7,12 @@ namespace wagenuhr {
 
 EConvertError EConvertError::InvalidInteger(std::string_view text)
 {
-    return EConvertError("'" + Cp1252ToUtf8(text) + "' ist kein gültiger Integerwert");
+    // Built by appending: GCC 12 at -O3 warns (-Wrestrict, wrongly) about
+    // "'" + std::string&&.
+    std::string message = "'";
+    message += Cp1252ToUtf8(text);
+    message += "' ist kein gültiger Integerwert";
+    return EConvertError(message);
 }
 
 EFCreateError EFCreateError::CannotCreate(std::string_view path, int errnum)

@@ -4,9 +4,38 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace wagenuhr {
+namespace {
+
+constexpr std::size_t kInlineKeyBytes = 16;
+
+// A row's place in the sort: the first 16 bytes of its sort key as two
+// big-endian numbers (zero after the key's end), so that comparing them
+// compares those bytes as strcmp() would.
+struct SortEntry {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::size_t offset;  // of the whole key in the key buffer
+    std::size_t run;     // index of the row's run
+};
+
+SortEntry MakeSortEntry(const char* keys, std::size_t offset, std::size_t run)
+{
+    unsigned char bytes[kInlineKeyBytes] = {};
+    const char* key = keys + offset;
+    for (std::size_t i = 0; i < kInlineKeyBytes && key[i] != '\0'; ++i)
+        bytes[i] = static_cast<unsigned char>(key[i]);
+    auto number = [&](std::size_t from) {
+        std::uint64_t value = 0;
+        for (std::size_t i = from; i < from + 8; ++i)
+            value = value << 8 | bytes[i];
+        return value;
+    };
+    return SortEntry{number(0), number(8), offset, run};
+}
+
+}  // namespace
 
 void SortGridRows(VehicleTable& table, std::int32_t col)
 {
@@ -39,7 +68,7 @@ void SortGridRows(VehicleTable& table, std::int32_t col, const Collator& collato
     std::vector<std::size_t> offsets;
     offsets.reserve(runs.size());
     std::string text;
-    for (const auto& run : runs) {
+    for (auto& run : runs) {
         text.clear();
         text += col < colCount ? run.row.Cell(col) : std::string();
         text += '@';
@@ -49,21 +78,32 @@ void SortGridRows(VehicleTable& table, std::int32_t col, const Collator& collato
         }
         offsets.push_back(keys.size());
         collator.AppendSortKey(text, keys);
+        // The key is taken; blanking now, while the row is at hand, spares
+        // a second pass over the rows in shuffled order.
+        run.row.BlankEmptyCells(colCount);
     }
 
-    std::vector<std::size_t> order(runs.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    // The sort moves small entries that carry the first bytes of their key,
+    // so most comparisons are settled without reaching into the key buffer.
+    std::vector<SortEntry> order(runs.size());
     const char* base = keys.data();
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::strcmp(base + offsets[a], base + offsets[b]) < 0;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        order[i] = MakeSortEntry(base, offsets[i], i);
+    std::sort(order.begin(), order.end(), [base](const SortEntry& a, const SortEntry& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.tail != b.tail)
+            return a.tail < b.tail;
+        // A zero among the first bytes means both keys ended there, alike.
+        if ((a.tail & 0xFF) == 0)
+            return false;
+        return std::strcmp(base + a.offset + kInlineKeyBytes, base + b.offset + kInlineKeyBytes) < 0;
     });
 
     std::vector<RowRun> sorted;
     sorted.reserve(runs.size());
-    for (std::size_t i : order) {
-        sorted.push_back(std::move(runs[i]));
-        sorted.back().row.BlankEmptyCells(colCount);
-    }
+    for (const SortEntry& entry : order)
+        sorted.push_back(std::move(runs[entry.run]));
     table.PutRuns(1, std::move(sorted));
 }
 

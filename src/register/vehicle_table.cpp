@@ -43,6 +43,10 @@ void TableRow::Truncate(std::int32_t colCount)
 
 std::size_t VehicleTable::FindRun(std::int32_t row) const
 {
+    // Loading and appending fill the table from the top, so the row looked
+    // for is most often in the last run.
+    if (!starts_.empty() && row >= starts_.back())
+        return starts_.size() - 1;
     const auto it = std::upper_bound(starts_.begin(), starts_.end(), row);
     return static_cast<std::size_t>(it - starts_.begin()) - 1;
 }

@@ -19,7 +19,7 @@ namespace wagenuhr {
 class VehicleTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int RowLimit = 100000;
+    static constexpr int RowLimit = 1000000;
     static constexpr int ColumnLimit = 1000;
 
     explicit VehicleTableModel(VehicleTable& table, QObject* parent = nullptr);

@@ -517,37 +517,41 @@ void CommandsTest::infoPanelClosesOnEveryClick()
 
 void CommandsTest::columnMovedByItsHeaderIsSavedInItsNewPlace()
 {
-    Started s;
-    TForm1& form = *s.form;
-    QHeaderView* header = form.StringGrid1->horizontalHeader();
-    QWidget* viewport = header->viewport();
-    const int y = header->height() / 2;
-    // Drag the header of the due-date column to the front.
-    QPoint at(header->sectionViewportPosition(2) + 20, y);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    for (int x = at.x(); x > 2; x -= 10)
-        QTest::mouseMove(viewport, QPoint(x, y));
-    QTest::mouseMove(viewport, QPoint(2, y));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(2, y));
+    QByteArray saved;
+    {
+        Started s;
+        TForm1& form = *s.form;
+        QHeaderView* header = form.StringGrid1->horizontalHeader();
+        QWidget* viewport = header->viewport();
+        const int y = header->height() / 2;
+        // Drag the header of the due-date column to the front.
+        QPoint at(header->sectionViewportPosition(2) + 20, y);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        for (int x = at.x(); x > 2; x -= 10)
+            QTest::mouseMove(viewport, QPoint(x, y));
+        QTest::mouseMove(viewport, QPoint(2, y));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(2, y));
 
-    QCOMPARE(RowText(form, 0), QStringLiteral("TÜV/HU|Kennzeichen|Fahrzeug"));
-    QCOMPARE(RowText(form, 1), QStringLiteral("2015/11|AB-CD 123|Auto Mustermann"));
-    QCOMPARE(header->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("TÜV/HU"));
-    QCOMPARE(header->logicalIndex(0), 0);
-    QCOMPARE(form.StringGrid1->columnWidth(0), 60);
-    QCOMPARE(form.StringGrid1->columnWidth(1), 82);
-    QCOMPARE(form.StringGrid1->columnWidth(2), 239);
-    QCOMPARE(form.StringGrid1->model()->index(0, 0).data().toString(), QStringLiteral("2015/11"));
+        QCOMPARE(RowText(form, 0), QStringLiteral("TÜV/HU|Kennzeichen|Fahrzeug"));
+        QCOMPARE(RowText(form, 1), QStringLiteral("2015/11|AB-CD 123|Auto Mustermann"));
+        QCOMPARE(header->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("TÜV/HU"));
+        QCOMPARE(header->logicalIndex(0), 0);
+        QCOMPARE(form.StringGrid1->columnWidth(0), 60);
+        QCOMPARE(form.StringGrid1->columnWidth(1), 82);
+        QCOMPARE(form.StringGrid1->columnWidth(2), 239);
+        QCOMPARE(form.StringGrid1->model()->index(0, 0).data().toString(), QStringLiteral("2015/11"));
 
-    EnterNewVehicle(form, QStringLiteral("N-1"), QStringLiteral("Neu"), QStringLiteral("1"), QStringLiteral("2016"));
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
-    QCOMPARE(s.rig.ReadData(), QByteArray("3\r\n3\r\nT\xDCV/HU,Kennzeichen,Fahrzeug\r\n"
-                                          "2015/11,\"AB-CD 123\",\"Auto Mustermann\"\r\n"
-                                          "N-1,Neu,2016/01\r\n"));
+        EnterNewVehicle(form, QStringLiteral("N-1"), QStringLiteral("Neu"), QStringLiteral("1"), QStringLiteral("2016"));
+        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        QCOMPARE(s.rig.ReadData(), QByteArray("3\r\n3\r\nT\xDCV/HU,Kennzeichen,Fahrzeug\r\n"
+                                              "2015/11,\"AB-CD 123\",\"Auto Mustermann\"\r\n"
+                                              "N-1,Neu,2016/01\r\n"));
+        saved = s.rig.ReadData();
+    }
 
     // The next start checks the column that now stands third.
     FormRig again;
-    again.WriteData(s.rig.ReadData());
+    again.WriteData(saved);
     again.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     again.Create(YearMonth{2015, 11});
     again.Show();

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 BoxAnswerer::Answer BoxAnswerer::Click(const QString& buttonText)
@@ -63,6 +64,7 @@ void BoxAnswerer::Poll()
     if (box->defaultButton())
         seen.defaultButton = box->defaultButton()->text();
     seen.mainWindowVisible = mainWindow_ && mainWindow_->isVisible();
+    seen.offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
     seen_.append(seen);
     // A mnemonic presses its button a moment later; the box is not seen twice.
     answered_ = box;

@@ -18,6 +18,7 @@ struct SeenBox {
     QStringList buttons;
     QString defaultButton;
     bool mainWindowVisible = false;  // the main window was on screen beneath it
+    QPoint offCentre;                // from the middle of the screen to the box's middle
 };
 
 class BoxAnswerer : public QObject {

@@ -99,6 +99,7 @@ private slots:
     void emptyFieldStopsTheSave();
     void editChangesTheCurrentRowInPlace();
     void doubleClickEditsTheClickedRow();
+    void currentRowStaysSelected();
     void deleteAnswers_data();
     void deleteAnswers();
     void deleteReachesTheFileAtTheNextSave();
@@ -344,6 +345,25 @@ void CommandsTest::doubleClickEditsTheClickedRow()
     QCOMPARE(form.Edit_Monat->text(), QStringLiteral("03"));
     QCOMPARE(Focused(), form.BitBtn5);
     QVERIFY(!wagenuhr::NewEntry);
+}
+
+void CommandsTest::currentRowStaysSelected()
+{
+    Started s(ThreeVehicles);
+    wagenuhr::VehicleGrid& grid = *s.form->StringGrid1;
+    ClickRow(*s.form, 1);
+    // A click beside the rows, and Ctrl+click on the current row.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(10, grid.viewport()->height() - 5));
+    QCOMPARE(grid.Row(), 2);
+    const QRect cell = grid.visualRect(grid.model()->index(1, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    QCOMPARE(grid.Row(), 2);
+    QVERIFY(grid.selectionModel()->isRowSelected(1, {}));
+    QCOMPARE(grid.selectionModel()->selectedRows().size(), 1);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QCOMPARE(grid.Row(), 3);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QCOMPARE(grid.Row(), 3);
 }
 
 void CommandsTest::deleteAnswers_data()

@@ -145,6 +145,7 @@ void StartupTest::reminder()
             QCOMPARE(box.title, QStringLiteral("Wagenuhr"));
             QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
             QCOMPARE(box.icon, QMessageBox::NoIcon);
+            QVERIFY2(box.offCentre.manhattanLength() <= 2, "the notice is centred on the screen");
         } else {
             QCOMPARE(box.title, QStringLiteral("!! TÜV Erinnerung !!"));
             QCOMPARE(box.buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));

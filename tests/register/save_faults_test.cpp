@@ -70,10 +70,16 @@ TEST(SaveFaults, KilledWhileSavingLeavesOldOrNewFile)
     const VehicleTable large = Register(20000, "B");
     const std::string smallBytes = SavedBytes(small);
     const std::string largeBytes = SavedBytes(large);
+    // The kills fall anywhere within three large saves, however fast or
+    // slow this build and machine save.
+    const auto started = std::chrono::steady_clock::now();
+    SaveGridToFile(large, path);
+    const auto saveMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
     SaveGridToFile(small, path);
 
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<int> delayMicros(0, 30000);
+    std::uniform_int_distribution<long long> delayMicros(0, 3 * saveMicros + 1000);
     int sawSmall = 0;
     int sawLarge = 0;
     constexpr int kKills = 200;

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   locales hyperfine desktop-file-utils libglib2.0-bin python3
-  fontconfig fonts-dejavu-core
+  fontconfig fonts-dejavu-core fonts-liberation2
 )
 
 sudo=""

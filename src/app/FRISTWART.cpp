@@ -1,6 +1,7 @@
 // The program's entry: names the application, creates the main window and
 // runs the message loop until the window is closed.
 #include "Unit1.h"
+#include "login_check.h"
 #include "message_boxes.h"
 
 #include <QApplication>
@@ -17,7 +18,12 @@ int main(int argc, char* argv[])
     // The name only: a display name would be appended to the window's caption.
     QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
 
-    wagenuhr::TForm1 form(wagenuhr::ProgramDir(), wagenuhr::LocalYearMonth(), firstArgument);
+    const std::string programDir = wagenuhr::ProgramDir();
+    const wagenuhr::YearMonth today = wagenuhr::LocalYearMonth();
+    if (wagenuhr::IsAutostart(firstArgument) && wagenuhr::NothingDueAtLogin(programDir + "Fahrzeuge.dat", today))
+        return 0;
+
+    wagenuhr::TForm1 form(programDir, today, firstArgument);
     form.show();
     if (!form.isVisible())
         return 0;  // the reminder found nothing to open the window for

@@ -5,6 +5,7 @@
 #include "clickable.h"
 #include "event_frame.h"
 #include "focus_button.h"
+#include "login_check.h"
 #include "message_boxes.h"
 #include "vehicle_grid.h"
 
@@ -28,16 +29,6 @@ int DueCount = 0;
 bool NewEntry = false;
 
 namespace {
-
-// Lower-cases "A" to "Z" and leaves every other byte alone.
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 // The month as the format "%.*d" with precision 2 writes it.
 QString TwoDigitMonth(std::int32_t month)
@@ -71,6 +62,7 @@ TForm1::TForm1(std::string programDir, YearMonth today, std::string firstArgumen
 {
     Form1 = this;
     CreateControls();
+    StringGrid1->Model().SetToday(today_);
     ConnectHandlers();
     RunHandler([this] { FormCreate(this); });
     StringGrid1->SetRow(1);
@@ -152,7 +144,7 @@ void TForm1::FormShow(QObject*)
     CountDueVehicles(StringGrid1->Table(), DueCount, today_);
     if (DueCount > 0)
         LabelAnzahl->setText(QString::number(DueCount) + QStringLiteral(" TÜV fällig!"));
-    if (LowerAscii(firstArgument_) == "auto") {
+    if (IsAutostart(firstArgument_)) {
         if (DueCount > 0) {
             if (AskYesNo(QStringLiteral("TÜV ist fällig, Anwendung öffnen?"), QStringLiteral("!! TÜV Erinnerung !!")) ==
                 Answer::No)

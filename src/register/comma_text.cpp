@@ -1,5 +1,7 @@
 #include "comma_text.h"
 
+#include <algorithm>
+
 namespace wagenuhr {
 namespace {
 
@@ -21,11 +23,20 @@ bool CommaCellNeedsQuotes(std::string_view cell)
 
 std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit)
 {
+    std::vector<std::string> values;
+    SplitCommaText(line, limit, values);
+    return values;
+}
+
+void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::string>& values)
+{
     const auto nul = line.find('\0');
     if (nul != std::string_view::npos)
         line = line.substr(0, nul);
 
-    std::vector<std::string> values;
+    values.clear();
+    // Most lines hold about as many values as the row has cells.
+    values.reserve(std::min<std::size_t>(limit, 16));
     std::size_t p = 0;
     const std::size_t end = line.size();
     auto skipBlanks = [&] {
@@ -40,17 +51,19 @@ std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit
             bool closed = false;
             ++p;
             while (p < end) {
-                if (line[p] == '"') {
-                    if (p + 1 < end && line[p + 1] == '"') {
-                        value += '"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    closed = true;
+                const std::size_t quote = std::min(line.find('"', p), end);
+                value.append(line.substr(p, quote - p));
+                p = quote;
+                if (p == end)
                     break;
+                if (p + 1 < end && line[p + 1] == '"') {
+                    value += '"';
+                    p += 2;
+                    continue;
                 }
-                value += line[p++];
+                ++p;
+                closed = true;
+                break;
             }
             // An unclosed quote runs to the end of the line, less the line's
             // last character.
@@ -72,7 +85,6 @@ std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit
             skipBlanks();
         }
     }
-    return values;
 }
 
 }  // namespace wagenuhr

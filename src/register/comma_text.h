@@ -24,6 +24,8 @@ bool CommaCellNeedsQuotes(std::string_view cell);
 // The values of one line, at most `limit` of them (the rest would be dropped
 // by the whole-row assignment anyway). A NUL ends the line.
 std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit = SIZE_MAX);
+// The same into `values`, which is emptied first (its room is reused).
+void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::string>& values);
 
 // Writes one cell as it stands in a comma text. `Out` has Write(string_view)
 // and Write(char).

@@ -191,7 +191,17 @@ std::string VehicleTable::CommaText(std::int32_t row) const
 
 void VehicleTable::SetCommaText(std::int32_t row, std::string_view line)
 {
-    AssignRow(row, std::span<const std::string>(SplitCommaText(line, static_cast<std::size_t>(colCount_))));
+    if (row < 0 || row >= rowCount_)
+        return;
+    // The values go straight into the row's cells, by the same rule as
+    // AssignRow.
+    TableRow& r = Isolate(row);
+    r.blankUntil = 0;
+    SplitCommaText(line, static_cast<std::size_t>(colCount_), r.cells);
+    for (auto& cell : r.cells) {
+        if (cell.empty())
+            cell = kBlank;
+    }
 }
 
 void VehicleTable::CopyRow(std::int32_t dst, std::int32_t src)

@@ -1,0 +1,36 @@
+#include "login_check.h"
+
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "register/data_file.h"
+
+namespace wagenuhr {
+
+bool IsAutostart(const std::string& firstArgument)
+{
+    std::string lower = firstArgument;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower == "auto";
+}
+
+bool NothingDueAtLogin(const std::string& dataFile, YearMonth today)
+{
+    try {
+        if (!FileExists(dataFile))
+            CreateDefaultDataFile(dataFile);
+        VehicleTable table;
+        LoadGridFromFile(table, dataFile);
+        // The count does not depend on the rows' order; where a due date
+        // cannot be read, the window reports it.
+        int due = 0;
+        CountDueVehicles(table, due, today);
+        return due == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace wagenuhr

@@ -3,7 +3,8 @@
 # autostart entry (which starts the program with "auto" at login).
 #
 #   tools/desktop-entries.sh install DIR   DIR: the folder the program was installed to
-#   tools/desktop-entries.sh remove
+#   tools/desktop-entries.sh autostart-off  only the autostart entry goes
+#   tools/desktop-entries.sh remove         both go
 #
 # Only files this script wrote are ever replaced or removed.
 set -euo pipefail
@@ -15,7 +16,7 @@ menu_file="$apps/wagenuhr.desktop"
 auto_file="$autostart/wagenuhr-autostart.desktop"
 
 usage() {
-  echo "usage: $0 install DIR | remove" >&2
+  echo "usage: $0 install DIR | autostart-off | remove" >&2
   exit 2
 }
 
@@ -81,9 +82,11 @@ case "${1:-}" in
     echo "Menüeintrag: $menu_file"
     echo "Autostart:   $auto_file"
     ;;
-  remove)
+  remove | autostart-off)
     [ $# -eq 1 ] || usage
-    for f in "$menu_file" "$auto_file"; do
+    files=("$auto_file")
+    [ "$1" = remove ] && files+=("$menu_file")
+    for f in "${files[@]}"; do
       if [ -e "$f" ] || [ -L "$f" ]; then
         if ours_or_absent "$f"; then
           rm -f "$f"

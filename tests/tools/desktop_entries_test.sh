@@ -57,6 +57,16 @@ for name in "Wagenuhr" "Meine Programme/Wagenuhr" 'Geld $HOME' 'Zitat "x" `y`' '
   check "nothing left after '$name'" test ! -e "$menu" -a ! -e "$auto"
 done
 
+# The autostart can be switched off on its own, and on again.
+fake_install "$work/Wagenuhr"
+"$script" install "$work/Wagenuhr" > /dev/null
+check "autostart-off" "$script" autostart-off > /dev/null
+check "autostart entry gone" test ! -e "$auto"
+check "menu entry stays" test -f "$menu"
+check "autostart on again" "$script" install "$work/Wagenuhr" > /dev/null
+check "autostart entry back" desktop-file-validate "$auto"
+"$script" remove > /dev/null
+
 # Entries the user wrote stay as they are.
 mkdir -p "$(dirname "$menu")"
 printf '[Desktop Entry]\nType=Application\nName=Mine\nExec=true\n' > "$menu"

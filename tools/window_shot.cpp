@@ -1,5 +1,8 @@
 // Draws the main window into a PNG, for the README: the window as it opens
-// on a register of a few vehicles, on Qt's offscreen platform.
+// on a register of a few vehicles in July 2015, on Qt's offscreen platform.
+// One vehicle is due that month and two are overdue, so that the grid shows
+// both markings, the current row standing on the first overdue one; the
+// reminder notice that comes up first is closed.
 //
 //   window_shot OUTPUT.png [info|entry]
 //
@@ -13,8 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,14 +37,23 @@ int main(int argc, char* argv[])
     QFile file(dir.filePath(QStringLiteral("Fahrzeuge.dat")));
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
         return 1;
-    file.write("5\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+    file.write("6\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"
                "\"B-XY 9\",Kombi,2015/07\r\n"
                "\"M-UE 4711\",\"Transporter (Firma)\",2016/02\r\n"
+               "\"K-LM 77\",Kleinwagen,2015/03\r\n"
                "\"HH-A 1\",\"Wohnmobil K\xF6nig\",2014/12\r\n");
     file.close();
 
-    wagenuhr::TForm1 form(QDir(dir.path()).absolutePath().toStdString() + "/", {2013, 1}, "");
+    // "TÜV ist fällig !" is answered as the user would, with OK.
+    QTimer notice;
+    QObject::connect(&notice, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    notice.start(10);
+
+    wagenuhr::TForm1 form(QDir(dir.path()).absolutePath().toStdString() + "/", {2015, 7}, "");
     form.show();
     if (view == QLatin1String("info"))
         form.Image1Click(form.Image1);

@@ -2,6 +2,10 @@
 
 #include "ansi_text.h"
 
+#include "platform/integer.h"
+
+#include <QFont>
+
 #include <algorithm>
 
 namespace wagenuhr {
@@ -17,6 +21,14 @@ int ShownCols(const VehicleTable& table)
 {
     return std::clamp(table.ColCount(), 0, VehicleTableModel::ColumnLimit);
 }
+
+// The column of the due date: whatever column stands third.
+constexpr std::int32_t DueColumn = 2;
+
+// What a change of a cell's text may change in the view.
+const QList<int> TextRoles{Qt::DisplayRole};
+// A change of the due date also changes the whole row's highlight.
+const QList<int> RowRoles{Qt::DisplayRole, Qt::BackgroundRole, Qt::FontRole};
 
 }  // namespace
 
@@ -43,9 +55,65 @@ QVariant VehicleTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role != Qt::DisplayRole)
+    switch (role) {
+    case Qt::DisplayRole:
+        return FromAnsi(table_.Cell(index.column(), TableRow(index.row())));
+    case Qt::BackgroundRole:
+        switch (RowDue(index.row())) {
+        case Due::ThisMonth:
+            return DueBackground();
+        case Due::Overdue:
+            return OverdueBackground();
+        case Due::No:
+            break;
+        }
         return {};
-    return FromAnsi(table_.Cell(index.column(), TableRow(index.row())));
+    case Qt::FontRole:
+        if (RowDue(index.row()) == Due::ThisMonth) {
+            // Only the weight: the rest comes from the grid's font.
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+void VehicleTableModel::SetToday(YearMonth today)
+{
+    today_ = today;
+    if (shownRows_ > 0 && shownCols_ > 0)
+        emit dataChanged(index(0, 0), index(shownRows_ - 1, shownCols_ - 1), {Qt::BackgroundRole, Qt::FontRole});
+}
+
+QColor VehicleTableModel::DueBackground()
+{
+    return QColor(0xff, 0xc4, 0xc4);
+}
+
+QColor VehicleTableModel::OverdueBackground()
+{
+    return QColor(0xfb, 0xe9, 0xd7);
+}
+
+VehicleTableModel::Due VehicleTableModel::RowDue(int modelRow) const
+{
+    const std::int32_t row = TableRow(modelRow);
+    // Row 0 is the header, also while it is shown as a data row.
+    if (!today_ || row < 1)
+        return Due::No;
+    const std::string& due = table_.Cell(DueColumn, row);
+    const std::optional<std::int32_t> year = TryStrToInt(LeftStr(due, 4));
+    const std::optional<std::int32_t> month = TryStrToInt(RightStr(due, 2));
+    if (!year || !month)
+        return Due::No;
+    if (*year == today_->year && *month == today_->month)
+        return Due::ThisMonth;
+    if (*year < today_->year || (*year == today_->year && *month < today_->month))
+        return Due::Overdue;
+    return Due::No;
 }
 
 QVariant VehicleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -88,7 +156,7 @@ void VehicleTableModel::Sync()
     }
     fixedRows_ = table_.FixedRows();
     if (shownRows_ > 0 && shownCols_ > 0)
-        emit dataChanged(index(0, 0), index(shownRows_ - 1, shownCols_ - 1), {Qt::DisplayRole});
+        emit dataChanged(index(0, 0), index(shownRows_ - 1, shownCols_ - 1), RowRoles);
     if (shownCols_ > 0)
         emit headerDataChanged(Qt::Horizontal, 0, shownCols_ - 1);
 }
@@ -96,13 +164,16 @@ void VehicleTableModel::Sync()
 void VehicleTableModel::SetCell(std::int32_t col, std::int32_t row, std::string value)
 {
     table_.SetCell(col, row, std::move(value));
-    if (col < 0 || col >= shownCols_)
+    if (col < 0 || col >= shownCols_ || row < 0)
         return;
     if (row < fixedRows_) {
         emit headerDataChanged(Qt::Horizontal, col, col);
     } else if (ModelRow(row) < shownRows_) {
-        const QModelIndex changed = index(ModelRow(row), col);
-        emit dataChanged(changed, changed, {Qt::DisplayRole});
+        const int modelRow = ModelRow(row);
+        if (col == DueColumn)
+            emit dataChanged(index(modelRow, 0), index(modelRow, shownCols_ - 1), RowRoles);
+        else
+            emit dataChanged(index(modelRow, col), index(modelRow, col), TextRoles);
     }
 }
 

@@ -5,13 +5,21 @@
 // model shows at most RowLimit data rows and ColumnLimit columns: a data file
 // may announce two billion of either, and Qt's views keep state for every
 // row and column they are told of.
+//
+// Once the model knows today's month, it marks the data rows by their due
+// date, read as the due check reads it: a row due this month in bold on light
+// red, an overdue row on a paler colour, every other row (a later date, or a
+// date that is no year and month) plainly. The header row is never marked.
 #pragma once
 
+#include "register/due_check.h"
 #include "register/vehicle_table.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace wagenuhr {
@@ -35,6 +43,14 @@ public:
     int ModelRow(std::int32_t tableRow) const { return tableRow - fixedRows_; }
     bool HasHeaderRow() const { return fixedRows_ > 0; }
 
+    // The month the rows' due dates are compared with. Until it is set, every
+    // row is drawn plainly.
+    void SetToday(YearMonth today);
+
+    // The background of a row due this month, and of an overdue one.
+    static QColor DueBackground();
+    static QColor OverdueBackground();
+
     // Brings the model up to date after the table was changed directly.
     void Sync();
 
@@ -45,7 +61,11 @@ public:
     void MoveColumn(int from, int to);
 
 private:
+    enum class Due { No, ThisMonth, Overdue };
+    Due RowDue(int modelRow) const;
+
     VehicleTable& table_;
+    std::optional<YearMonth> today_;
     // What the views were last told.
     int shownRows_ = 0;
     int shownCols_ = 0;

@@ -1,0 +1,366 @@
+// The grid's marking of due and overdue rows: the model's background and font
+// for a fixed month, after every kind of change to the table, in the window
+// the program builds, and as the grid draws it.
+#include "form_rig.h"
+
+#include "ansi_line_edit.h"
+#include "focus_button.h"
+#include "vehicle_grid.h"
+#include "vehicle_table_model.h"
+
+#include "platform/errors.h"
+#include "register/due_check.h"
+#include "register/table_ops.h"
+#include "register/vehicle_table.h"
+
+#include <QAbstractItemModelTester>
+#include <QFont>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using wagenuhr::VehicleTable;
+using wagenuhr::VehicleTableModel;
+using wagenuhr::YearMonth;
+
+namespace {
+
+constexpr YearMonth November2014{2014, 11};
+
+// How a row is marked: 'D' due this month (bold on the due colour), 'O'
+// overdue (the overdue colour, regular weight), '-' plain.
+char Marking(const QAbstractItemModel& model, int row, int col)
+{
+    const QModelIndex cell = model.index(row, col);
+    const QVariant background = cell.data(Qt::BackgroundRole);
+    const QVariant font = cell.data(Qt::FontRole);
+    const bool bold = font.isValid() && qvariant_cast<QFont>(font).bold();
+    if (!background.isValid())
+        return bold ? '!' : '-';
+    const QColor colour = qvariant_cast<QColor>(background);
+    if (colour == VehicleTableModel::DueBackground() && bold)
+        return 'D';
+    if (colour == VehicleTableModel::OverdueBackground() && !bold)
+        return 'O';
+    return '?';
+}
+
+// The marking of every data row, one character each; a row whose cells are
+// not all marked alike shows as '#'.
+QString Markings(const QAbstractItemModel& model)
+{
+    QString marks;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        char mark = Marking(model, row, 0);
+        for (int col = 1; col < model.columnCount(); ++col) {
+            if (Marking(model, row, col) != mark)
+                mark = '#';
+        }
+        marks += QLatin1Char(mark);
+    }
+    return marks;
+}
+
+VehicleTable TableOf(const std::vector<std::string>& dueDates)
+{
+    VehicleTable table;
+    table.SetRowCount(static_cast<std::int32_t>(dueDates.size()) + 1);
+    table.AssignRow(0, std::vector<std::string>{"Kennzeichen", "Fahrzeug", "T\xDCV/HU"});
+    for (std::size_t i = 0; i < dueDates.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        table.AssignRow(static_cast<std::int32_t>(i + 1), std::vector<std::string>{"K-" + n, "Wagen " + n, "x"});
+        // Set on its own, so that an empty text stays empty.
+        table.SetCell(2, static_cast<std::int32_t>(i + 1), dueDates[i]);
+    }
+    return table;
+}
+
+// Whether some dataChanged in `spy` covered the cell and named `role` (an
+// empty role list names every role).
+bool Announced(const QSignalSpy& spy, const QModelIndex& cell, int role)
+{
+    for (const QList<QVariant>& signal : spy) {
+        const QModelIndex topLeft = signal.at(0).toModelIndex();
+        const QModelIndex bottomRight = signal.at(1).toModelIndex();
+        const auto roles = signal.at(2).value<QList<int>>();
+        if (topLeft.row() <= cell.row() && cell.row() <= bottomRight.row() && topLeft.column() <= cell.column() &&
+            cell.column() <= bottomRight.column() && (roles.isEmpty() || roles.contains(role)))
+            return true;
+    }
+    return false;
+}
+
+using TableChange = std::function<void(VehicleTable&, VehicleTableModel&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TableChange)
+
+class HighlightTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rowIsMarkedByItsDueDate_data();
+    void rowIsMarkedByItsDueDate();
+    void headerRowIsNeverMarked();
+    void withoutTodayEveryRowIsPlain();
+    void markingFollowsTheTable_data();
+    void markingFollowsTheTable();
+    void windowMarksWithItsDateAcrossItsCommands();
+    void gridDrawsMarksAndTheCurrentRowAboveThem();
+};
+
+void HighlightTest::rowIsMarkedByItsDueDate_data()
+{
+    QTest::addColumn<QByteArray>("due");
+    QTest::addColumn<char>("marking");
+    // Whether the due check fails on the text.
+    QTest::addColumn<bool>("unreadable");
+
+    QTest::newRow("this month") << QByteArray("2014/11") << 'D' << false;
+    QTest::newRow("last month") << QByteArray("2014/10") << 'O' << false;
+    QTest::newRow("last year, later month") << QByteArray("2013/12") << 'O' << false;
+    QTest::newRow("month zero") << QByteArray("2014/00") << 'O' << false;
+    QTest::newRow("next month") << QByteArray("2014/12") << '-' << false;
+    QTest::newRow("same month next year") << QByteArray("2015/11") << '-' << false;
+    QTest::newRow("next year, earlier month") << QByteArray("2015/01") << '-' << false;
+    // Only the first four and the last two characters are read.
+    QTest::newRow("other separator") << QByteArray("2014-11") << 'D' << false;
+    QTest::newRow("hexadecimal month") << QByteArray("2014/$B") << 'D' << false;
+    QTest::newRow("leading blank cuts the year") << QByteArray(" 2014/11") << 'O' << false;
+    QTest::newRow("month text 3x") << QByteArray("2014/3x") << '-' << true;
+    QTest::newRow("empty") << QByteArray("") << '-' << true;
+    QTest::newRow("one blank") << QByteArray(" ") << '-' << true;
+    QTest::newRow("two-digit year") << QByteArray("15/11") << '-' << true;
+    QTest::newRow("one-digit month") << QByteArray("2014/5") << '-' << true;
+}
+
+void HighlightTest::rowIsMarkedByItsDueDate()
+{
+    QFETCH(QByteArray, due);
+    QFETCH(char, marking);
+    QFETCH(bool, unreadable);
+    // The row between two plain ones, so that a marking that leaks to the
+    // neighbours shows.
+    VehicleTable table = TableOf({"2016/01", due.toStdString(), "2016/02"});
+    VehicleTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetToday(November2014);
+    QCOMPARE(Markings(model), QStringLiteral("-%1-").arg(QLatin1Char(marking)));
+    QCOMPARE(model.index(1, 2).data().toString(), QString::fromLatin1(due));
+
+    // The due check reads the text alike: it counts what is marked due and
+    // fails on what is drawn plainly for want of a date.
+    const VehicleTable alone = TableOf({due.toStdString()});
+    int dueCount = -1;
+    bool failed = false;
+    try {
+        wagenuhr::CountDueVehicles(alone, dueCount, November2014);
+    } catch (const wagenuhr::EConvertError&) {
+        failed = true;
+    }
+    QCOMPARE(failed, unreadable);
+    if (!unreadable)
+        QCOMPARE(dueCount, marking == 'D' ? 1 : 0);
+}
+
+void HighlightTest::headerRowIsNeverMarked()
+{
+    VehicleTable table = TableOf({"2014/11"});
+    table.SetCell(2, 0, "2014/11");
+    VehicleTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetToday(November2014);
+    QCOMPARE(Markings(model), QStringLiteral("D"));
+    for (const int role : {Qt::BackgroundRole, Qt::FontRole})
+        QVERIFY(!model.headerData(2, Qt::Horizontal, role).isValid());
+
+    // A table of one row has no header: the row is model row 0, but it is
+    // still the header row and stays plain.
+    table.SetRowCount(1);
+    model.Sync();
+    QVERIFY(!model.HasHeaderRow());
+    QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("2014/11"));
+    QCOMPARE(Markings(model), QStringLiteral("-"));
+}
+
+void HighlightTest::withoutTodayEveryRowIsPlain()
+{
+    // Today's month by the clock: a model that took the clock on its own
+    // would mark this row.
+    const YearMonth now = wagenuhr::LocalYearMonth();
+    const std::string text = QString::asprintf("%04d/%02d", now.year, now.month).toStdString();
+    VehicleTable table = TableOf({text, "1999/01"});
+    VehicleTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(Markings(model), QStringLiteral("--"));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.SetToday(now);
+    QCOMPARE(Markings(model), QStringLiteral("DO"));
+    QVERIFY(Announced(changed, model.index(0, 0), Qt::BackgroundRole));
+    QVERIFY(Announced(changed, model.index(1, 2), Qt::FontRole));
+}
+
+void HighlightTest::markingFollowsTheTable_data()
+{
+    QTest::addColumn<TableChange>("change");
+    QTest::addColumn<QString>("after");
+
+    // The window's commands make these changes: "&Speichern" of a new
+    // vehicle grows the table and then sets the three cells.
+    QTest::newRow("new vehicle due") << TableChange([](VehicleTable& table, VehicleTableModel& model) {
+        const std::int32_t r = table.RowCount();
+        table.SetRowCount(r + 1);
+        model.Sync();
+        model.SetCell(0, r, "D-4");
+        model.SetCell(1, r, "Vierter");
+        model.SetCell(2, r, "2014/11");
+    }) << QStringLiteral("ODO-D");
+    QTest::newRow("changed to due") << TableChange([](VehicleTable&, VehicleTableModel& model) {
+        model.SetCell(2, 4, "2014/11");
+    }) << QStringLiteral("ODOD");
+    QTest::newRow("due changed to later") << TableChange([](VehicleTable&, VehicleTableModel& model) {
+        model.SetCell(2, 2, "2015/11");
+    }) << QStringLiteral("O-O-");
+    QTest::newRow("due changed to unreadable") << TableChange([](VehicleTable&, VehicleTableModel& model) {
+        model.SetCell(2, 2, "2014/1x");
+    }) << QStringLiteral("O-O-");
+    QTest::newRow("description changed") << TableChange([](VehicleTable&, VehicleTableModel& model) {
+        model.SetCell(1, 2, "2014/11");
+    }) << QStringLiteral("ODO-");
+    QTest::newRow("due row deleted") << TableChange([](VehicleTable& table, VehicleTableModel& model) {
+        wagenuhr::DeleteGridRow(table, 2);
+        model.Sync();
+    }) << QStringLiteral("OO-");
+    QTest::newRow("sorted") << TableChange([](VehicleTable& table, VehicleTableModel& model) {
+        wagenuhr::SortGridRows(table, 2);
+        model.Sync();
+    }) << QStringLiteral("OOD-");
+    // After a move the date is read from whatever column stands third.
+    QTest::newRow("due column to the front") << TableChange([](VehicleTable&, VehicleTableModel& model) {
+        model.MoveColumn(2, 0);
+    }) << QStringLiteral("----");
+    QTest::newRow("due column to the front and back") << TableChange([](VehicleTable&, VehicleTableModel& model) {
+        model.MoveColumn(2, 0);
+        model.MoveColumn(0, 2);
+    }) << QStringLiteral("ODO-");
+    QTest::newRow("descriptions into third place") << TableChange([](VehicleTable& table, VehicleTableModel& model) {
+        // Descriptions that read as dates, so that the moved column is read.
+        for (std::int32_t row = 1; row < table.RowCount(); ++row)
+            model.SetCell(1, row, "2014/11");
+        model.MoveColumn(1, 2);
+    }) << QStringLiteral("DDDD");
+}
+
+void HighlightTest::markingFollowsTheTable()
+{
+    QFETCH(TableChange, change);
+    QFETCH(QString, after);
+    VehicleTable table = TableOf({"2014/10", "2014/11", "2014/09", "2015/03"});
+    VehicleTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetToday(November2014);
+    const QString before = Markings(model);
+    QCOMPARE(before, QStringLiteral("ODO-"));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    change(table, model);
+    QCOMPARE(Markings(model), after);
+
+    // Every cell whose marking changed was announced to the views with the
+    // roles that draw it, or is a row they were told is new.
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const bool isNew = row >= before.size() && !inserted.isEmpty();
+        if (isNew || (row < before.size() && before[row] == after[row]))
+            continue;
+        for (int col = 0; col < model.columnCount(); ++col) {
+            const QModelIndex cell = model.index(row, col);
+            QVERIFY2(Announced(changed, cell, Qt::BackgroundRole) && Announced(changed, cell, Qt::FontRole),
+                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(col)));
+        }
+    }
+    // A new row's cells were written after it was inserted; its marking
+    // comes with its due date.
+    if (model.rowCount() > before.size()) {
+        const int row = model.rowCount() - 1;
+        for (int col = 0; col < model.columnCount(); ++col)
+            QVERIFY(Announced(changed, model.index(row, col), Qt::BackgroundRole));
+    }
+}
+
+void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
+{
+    FormRig rig;
+    rig.WriteData("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                  "A-1,Erster,2014/12\r\nB-2,Zweiter,2014/10\r\nC-3,Dritter,2014/11\r\n");
+    wagenuhr::TForm1& form = rig.Create(November2014);
+    const QAbstractItemModel& model = *form.StringGrid1->model();
+    // Loaded and sorted by due date.
+    QCOMPARE(Markings(model), QStringLiteral("OD-"));
+
+    // A new vehicle due this month, through the entry panel.
+    form.BitBtn1Click(form.BitBtn1);
+    form.Edit_Kennzeichen->setText(QStringLiteral("D-4"));
+    form.Edit_Fahrzeug->setText(QStringLiteral("Vierter"));
+    form.Edit_Monat->setText(QStringLiteral("11"));
+    form.Edit_Jahr->setText(QStringLiteral("2014"));
+    form.BitBtn4Click(form.BitBtn4);
+    QCOMPARE(RowText(form, 4), QStringLiteral("D-4|Vierter|2014/11"));
+    QCOMPARE(Markings(model), QStringLiteral("OD-D"));
+
+    // The overdue vehicle put off to next year.
+    form.StringGrid1->SetRow(1);
+    form.BitBtn2Click(form.BitBtn2);
+    form.Edit_Jahr->setText(QStringLiteral("2015"));
+    form.BitBtn4Click(form.BitBtn4);
+    QCOMPARE(RowText(form, 1), QStringLiteral("B-2|Zweiter|2015/10"));
+    QCOMPARE(Markings(model), QStringLiteral("-D-D"));
+
+    // The first vehicle due this month deleted.
+    rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
+    form.StringGrid1->SetRow(2);
+    form.BitBtn3Click(form.BitBtn3);
+    QCOMPARE(rig.boxes.Unexpected(), 0);
+    QCOMPARE(RowText(form, 2), QStringLiteral("A-1|Erster|2014/12"));
+    QCOMPARE(Markings(model), QStringLiteral("--D"));
+}
+
+void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem()
+{
+    wagenuhr::VehicleGrid grid;
+    grid.Change([](VehicleTable& table) { table = TableOf({"2014/10", "2014/10", "2014/11", "2015/01"}); });
+    grid.Model().SetToday(November2014);
+    grid.SetColWidths({82, 239, 60});
+    grid.resize(406, 231);
+    grid.SetRow(1);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    const QImage picture = grid.viewport()->grab().toImage();
+    // A point of the description cell right of its text.
+    auto colourOfRow = [&](int modelRow) {
+        const QRect cell = grid.visualRect(grid.model()->index(modelRow, 1));
+        return picture.pixelColor(cell.right() - 4, cell.center().y());
+    };
+    const QPalette palette = grid.palette();
+    const QColor current = colourOfRow(0);
+    QVERIFY2(current == palette.color(QPalette::Active, QPalette::Highlight) ||
+                 current == palette.color(QPalette::Inactive, QPalette::Highlight),
+             qPrintable(current.name()));
+    QCOMPARE(colourOfRow(1).name(), VehicleTableModel::OverdueBackground().name());
+    QCOMPARE(colourOfRow(2).name(), VehicleTableModel::DueBackground().name());
+    QCOMPARE(colourOfRow(3).name(), palette.color(QPalette::Base).name());
+
+    // The current row moved onto the due row is drawn as the current row.
+    grid.SetRow(3);
+    const QImage moved = grid.viewport()->grab().toImage();
+    const QRect dueCell = grid.visualRect(grid.model()->index(2, 1));
+    QCOMPARE(moved.pixelColor(dueCell.right() - 4, dueCell.center().y()).name(), current.name());
+}
+
+QTEST_MAIN(HighlightTest)
+#include "highlight_test.moc"

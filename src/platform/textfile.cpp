@@ -2,6 +2,7 @@
 
 #include "errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -76,20 +77,25 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     if (nul != std::string_view::npos)
         text = text.substr(0, nul);
     std::vector<std::string_view> lines;
+    // The next CR and the next LF are each looked for only once the scan has
+    // passed the one found before, so the text is read once whatever its line
+    // ends.
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(text.substr(start, i - start));
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2u : 1u;
-            start = i;
-        } else {
-            ++i;
+    std::size_t nextCr = text.find('\r');
+    std::size_t nextLf = text.find('\n');
+    while (start < text.size()) {
+        if (nextCr < start)
+            nextCr = text.find('\r', start);
+        if (nextLf < start)
+            nextLf = text.find('\n', start);
+        const std::size_t end = std::min(nextCr, nextLf);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
         }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (end == nextCr && nextLf == end + 1 ? 2u : 1u);
     }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
     return lines;
 }
 

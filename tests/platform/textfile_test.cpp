@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 
 namespace wagenuhr {
@@ -40,6 +41,37 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"a\n\rb", {"a", "", "b"}}, SplitCase{"\r\n", {""}}, SplitCase{"\r\n\r\n", {"", ""}},
                     SplitCase{"a\r\r\nb", {"a", "", "b"}}, SplitCase{std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
                     SplitCase{std::string("\0a", 2), {}}, SplitCase{"x\xFF\r\n\x80y", {"x\xFF", "\x80y"}}));
+
+// Line ends in any mix, checked against splitting by hand one byte at a time.
+TEST(SplitLines, AgreesWithBytewiseSplitOnRandomTexts)
+{
+    std::mt19937 random(7);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\0'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 24, ' ');
+        for (char& c : text)
+            c = alphabet[random() % (random() % 8 == 0 ? 5 : 4)];
+        std::vector<std::string> expected;
+        std::string line;
+        bool open = false;
+        for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                expected.push_back(line);
+                line.clear();
+                open = false;
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                    ++i;
+            } else {
+                line += text[i];
+                open = true;
+            }
+        }
+        if (open)
+            expected.push_back(line);
+        const auto views = SplitLines(text);
+        ASSERT_EQ(std::vector<std::string>(views.begin(), views.end()), expected) << testing::PrintToString(text);
+    }
+}
 
 TEST(ReadTextLines, ReadsWholeFile)
 {

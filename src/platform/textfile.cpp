@@ -60,6 +60,23 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+// Reads what is left of an open file.
+bool ReadAll(int fd, std::string& out)
+{
+    char chunk[kBufferSize];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        out.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
 void SyncDirectory(const std::string& dir)
 {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -165,8 +182,23 @@ LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), targe
     }
 
     // The folder takes no new file; a file that may be written can still be
-    // rewritten where it stands.
+    // rewritten where it stands. Its old content is kept meanwhile, to be put
+    // back should the rewrite fail.
     if ((createErr == EACCES || createErr == EPERM) && exists && S_ISREG(old.st_mode)) {
+        fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ >= 0) {
+            if (!ReadAll(fd_, oldContent_)) {
+                const int err = errno;
+                ::close(fd_);
+                fd_ = -1;
+                throw EFCreateError::CannotCreate(path_, err);
+            }
+            inPlace_ = true;
+            if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+                Fail(errno);
+            return;
+        }
+        // A file that may be written but not read is rewritten all the same.
         fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd_ >= 0)
             return;
@@ -175,8 +207,20 @@ LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), targe
     throw EFCreateError::CannotCreate(path_, createErr);
 }
 
+void LineFileWriter::RestoreInPlace()
+{
+    if (!inPlace_ || fd_ < 0)
+        return;
+    inPlace_ = false;
+    if (::lseek(fd_, 0, SEEK_SET) == 0 && ::ftruncate(fd_, 0) == 0 &&
+        WriteAll(fd_, oldContent_.data(), oldContent_.size()))
+        ::fsync(fd_);
+}
+
 LineFileWriter::~LineFileWriter()
 {
+    if (!committed_)
+        RestoreInPlace();
     if (fd_ >= 0)
         ::close(fd_);
     if (!committed_ && !tempPath_.empty())
@@ -185,6 +229,7 @@ LineFileWriter::~LineFileWriter()
 
 void LineFileWriter::Fail(int errnum)
 {
+    RestoreInPlace();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

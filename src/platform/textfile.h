@@ -33,8 +33,9 @@ TextLines ReadTextLines(const std::string& path);
 // interrupted save leaves the previous file whole. The replaced file keeps
 // its permission bits; a symbolic link is written through to its target.
 // Where the folder is not writable but the file is, the file is rewritten in
-// place instead. Every failure raises EFCreateError naming `path`; a new file
-// that was not committed is removed.
+// place instead, and its old content is put back when that fails. Every
+// failure raises EFCreateError naming `path`; a new file that was not
+// committed is removed.
 class LineFileWriter {
 public:
     explicit LineFileWriter(std::string path);
@@ -55,12 +56,16 @@ public:
 private:
     void Flush();
     [[noreturn]] void Fail(int errnum);
+    // Puts the old content back into a file being rewritten in place.
+    void RestoreInPlace();
 
     std::string path_;        // as the caller named it, for messages
     std::string target_;      // the file finally replaced (links resolved)
     std::string tempPath_;    // the new file, empty when writing in place
     int fd_ = -1;
     bool committed_ = false;
+    bool inPlace_ = false;
+    std::string oldContent_;  // of a file rewritten in place
     std::string buffer_;
 };
 

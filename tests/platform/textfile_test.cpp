@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace wagenuhr {
@@ -259,6 +261,45 @@ INSTANTIATE_TEST_SUITE_P(
                     RightsCase{"NothingWritable", fs::perms::owner_read | fs::perms::owner_exec, fs::perms::owner_read,
                                false}),
     [](const testing::TestParamInfo<RightsCase>& p) { return std::string(p.param.name); });
+
+// Rewriting in place is the last resort; when it cannot finish, the old
+// content goes back.
+TEST(LineFileWriter, FailedRewriteInPlacePutsOldContentBack)
+{
+    TempDir dir;
+    const std::string sub = dir.File("prog");
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::create_directory(sub);
+    const std::string path = sub + "/Fahrzeuge.dat";
+    const std::string old = "2\r\n1\r\nKennzeichen\r\nAB-CD 123\r\n";
+    WriteBytes(path, old);
+    chown(sub.c_str(), 65534, 65534);
+    chown(path.c_str(), 65534, 65534);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
+
+    const int status = test::RunInChild([&] {
+        if (!test::DropRoot())
+            return 2;
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        try {
+            WriteTextLines(path, {std::string(300, 'x')});
+        } catch (const EFCreateError& e) {
+            return std::string(e.what()) ==
+                           "Datei \"" + path + "\" kann nicht erstellt werden. " + SysErrorMessage(EFBIG)
+                       ? 0
+                       : 4;
+        }
+        return 1;
+    });
+    fs::permissions(sub, fs::perms::all);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(ListDir(sub), "Fahrzeuge.dat\n");
+}
 
 }  // namespace
 }  // namespace wagenuhr

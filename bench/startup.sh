@@ -6,12 +6,13 @@
 #
 #   bench/startup.sh [BUILD_DIR]      (default: build)
 #
-# RUNS (default 30) sets the timed runs per command. The Qt platform is
-# QT_QPA_PLATFORM if set, else offscreen.
+# RUNS (default 100) sets the timed runs per command, taken in ROUNDS
+# (default 5) that take turns. The Qt platform is QT_QPA_PLATFORM if set,
+# else offscreen.
 set -euo pipefail
 
 build_dir=$(cd "${1:-build}" && pwd)
-runs=${RUNS:-30}
+runs=${RUNS:-100}
 program="$build_dir/src/app/FRISTWART"
 floor="$build_dir/bench/wagenuhr_qt_floor"
 cli="$build_dir/bench/wagenuhr_register_cli"
@@ -44,10 +45,16 @@ prepare small 0
 prepare large 10000
 echo "registers: $(sed -n 1p "$work/small/Fahrzeuge.dat" | tr -d '\r') and $(sed -n 1p "$work/large/Fahrzeuge.dat" | tr -d '\r') rows; platform: $QT_QPA_PLATFORM"
 
-hyperfine --shell=none --warmup 5 --runs "$runs" --export-json "$work/times.json" \
-    --command-name floor "$floor" \
-    --command-name "auto, nothing due" "$work/small/FRISTWART auto" \
-    --command-name "auto, 10000 vehicles" "$work/large/FRISTWART auto"
+# The machine's speed drifts; rounds that take turns spread the drift over
+# all three commands alike, and the medians are taken over every run.
+rounds=${ROUNDS:-5}
+per_round=$(( (runs + rounds - 1) / rounds ))
+for round in $(seq "$rounds"); do
+    hyperfine --shell=none --warmup 3 --runs "$per_round" --export-json "$work/times-$round.json" \
+        --command-name floor "$floor" \
+        --command-name "auto, nothing due" "$work/small/FRISTWART auto" \
+        --command-name "auto, 10000 vehicles" "$work/large/FRISTWART auto" > /dev/null
+done
 
 peak_kb() {
     local best=""
@@ -62,11 +69,16 @@ floor_kb=$(peak_kb "$floor")
 small_kb=$(peak_kb "$work/small/FRISTWART" auto)
 large_kb=$(peak_kb "$work/large/FRISTWART" auto)
 
-python3 - "$work/times.json" "$floor_kb" "$small_kb" "$large_kb" <<'PY'
-import json, sys
-r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+python3 - "$floor_kb" "$small_kb" "$large_kb" "$work"/times-*.json <<'PY'
+import json, statistics, sys
+times = {}
+for name in sys.argv[4:]:
+    for result in json.load(open(name))["results"]:
+        times.setdefault(result["command"], []).extend(result["times"])
+r = {command: statistics.median(values) for command, values in times.items()}
 floor, small, large = r["floor"], r["auto, nothing due"], r["auto, 10000 vehicles"]
-fk, sk, lk = (int(v) for v in sys.argv[2:5])
+fk, sk, lk = (int(v) for v in sys.argv[1:4])
+print(f"runs per command:            {len(times['floor'])}")
 print(f"median floor:                {floor * 1000:7.1f} ms")
 print(f"median auto, nothing due:    {small * 1000:7.1f} ms   ratio {small / floor:.2f} (goal below 1.10)")
 print(f"median auto, 10000 vehicles: {large * 1000:7.1f} ms   ratio {large / floor:.2f} (goal below 1.50)")

@@ -10,6 +10,12 @@ bool IsBlankOrControl(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+// A bare value ends at a blank, a control character or a comma.
+bool EndsBareValue(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ' || c == ',';
+}
+
 }  // namespace
 
 bool CommaCellNeedsQuotes(std::string_view cell)
@@ -46,10 +52,10 @@ void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::s
 
     skipBlanks();
     while (p < end && values.size() < limit) {
-        std::string value;
         if (line[p] == '"') {
-            bool closed = false;
             ++p;
+            std::string& value = values.emplace_back();
+            bool closed = false;
             while (p < end) {
                 const std::size_t quote = std::min(line.find('"', p), end);
                 value.append(line.substr(p, quote - p));
@@ -71,11 +77,10 @@ void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::s
                 value.pop_back();
         } else {
             const std::size_t start = p;
-            while (p < end && !IsBlankOrControl(line[p]) && line[p] != ',')
+            while (p < end && !EndsBareValue(line[p]))
                 ++p;
-            value.assign(line.substr(start, p - start));
+            values.emplace_back(line.substr(start, p - start));
         }
-        values.push_back(std::move(value));
 
         skipBlanks();
         if (p < end && line[p] == ',') {

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -313,13 +314,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(work.input, data, size);
 
     VehicleTable table;
+    bool loadFailed = false;
     try {
         wagenuhr::LoadGridFromFile(table, work.input);
     } catch (const wagenuhr::Exception&) {
         // A file the program cannot read is an ordinary outcome; the rows
         // set before the error stay, and they are checked like any others.
+        loadFailed = true;
     }
     const VehicleTable loaded = table;
+
+    // The quick count at login reads the file without the table, and must
+    // come to what loading and checking the table comes to.
+    std::optional<int> byTable;
+    if (!loadFailed) {
+        int due = 0;
+        try {
+            wagenuhr::CountDueVehicles(loaded, due, kDueMonth);
+            byTable = due;
+        } catch (const wagenuhr::Exception&) {
+        }
+    }
+    const std::optional<int> inFile = wagenuhr::DueCountInFile(work.input, kDueMonth);
+    if (inFile != byTable)
+        Fail("due count in file " + (inFile ? std::to_string(*inFile) : std::string("none")) + ", by table " +
+             (byTable ? std::to_string(*byTable) : std::string("none")));
 
     wagenuhr::SortGridRows(table, 2, collator);
     CheckDueCount(loaded, "as loaded");

@@ -21,13 +21,9 @@ bool NothingDueAtLogin(const std::string& dataFile, YearMonth today)
     try {
         if (!FileExists(dataFile))
             CreateDefaultDataFile(dataFile);
-        VehicleTable table;
-        LoadGridFromFile(table, dataFile);
-        // The count does not depend on the rows' order; where a due date
-        // cannot be read, the window reports it.
-        int due = 0;
-        CountDueVehicles(table, due, today);
-        return due == 0;
+        // The count does not depend on the rows' order; where the file or a
+        // due date cannot be read, the window reports it.
+        return DueCountInFile(dataFile, today) == 0;
     } catch (const std::exception&) {
         return false;
     }

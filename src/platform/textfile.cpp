@@ -94,6 +94,7 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     if (nul != std::string_view::npos)
         text = text.substr(0, nul);
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     // The next CR and the next LF are each looked for only once the scan has
     // passed the one found before, so the text is read once whatever its line
     // ends.

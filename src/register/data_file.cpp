@@ -1,6 +1,8 @@
 #include "data_file.h"
 
 #include "comma_text.h"
+
+#include <algorithm>
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "platform/textfile.h"
@@ -43,6 +45,9 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path)
     };
     table.SetRowCount(StrToInt(line(0)));
     table.SetColCount(StrToInt(line(1)));
+    // Each row line becomes a row of its own; the lines tell how many there
+    // can be, whatever count the file claims.
+    table.Reserve(std::min(static_cast<std::size_t>(table.RowCount()), lines.size() - 2) + 1);
     for (std::int32_t r = 0; r < table.RowCount(); ++r)
         table.SetCommaText(r, line(static_cast<std::size_t>(r) + 2));
 }

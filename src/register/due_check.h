@@ -3,6 +3,9 @@
 
 #include "vehicle_table.h"
 
+#include <optional>
+#include <string>
+
 namespace wagenuhr {
 
 struct YearMonth {
@@ -20,6 +23,13 @@ YearMonth LocalYearMonth();
 void CountDueVehicles(const VehicleTable& table, int& dueCount, YearMonth today);
 // The same for the local clock's month.
 void CountDueVehicles(const VehicleTable& table, int& dueCount);
+
+// The number of vehicles due in `today`'s month in the data file at `path`,
+// by the same rules as LoadGridFromFile followed by CountDueVehicles, but
+// without building the table: only each row's due date is looked at. Nothing
+// when that load or that check would raise an error (a missing file among
+// them). For a quick look that must cost next to nothing.
+std::optional<int> DueCountInFile(const std::string& path, YearMonth today);
 
 // The first `n` bytes of a text, or the last `n`; the whole text when shorter.
 std::string_view LeftStr(std::string_view text, std::size_t n);

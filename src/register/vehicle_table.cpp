@@ -98,6 +98,12 @@ void VehicleTable::SetRowCount(std::int32_t rows)
     rowCount_ = rows;
 }
 
+void VehicleTable::Reserve(std::size_t rows)
+{
+    runs_.reserve(rows + 1);
+    starts_.reserve(rows + 1);
+}
+
 void VehicleTable::SetColCount(std::int32_t cols)
 {
     cols = std::max(cols, 1);

@@ -57,6 +57,10 @@ public:
     void SetRowCount(std::int32_t rows);
     void SetColCount(std::int32_t cols);
 
+    // Makes room for `rows` rows written one by one, so that filling them
+    // does not move the table again and again.
+    void Reserve(std::size_t rows);
+
     // A cell outside the table reads as "" and cannot be written.
     const std::string& Cell(std::int32_t col, std::int32_t row) const;
     void SetCell(std::int32_t col, std::int32_t row, std::string value);

@@ -1,9 +1,15 @@
 #include "platform/errors.h"
+#include "platform/textfile.h"
+#include "register/data_file.h"
 #include "register/due_check.h"
+
+#include "../support/temp_dir.h"
 
 #include "table_util.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 
 namespace wagenuhr {
 namespace {
@@ -127,6 +133,106 @@ TEST(DueCheck, LocalClockGivesPlausibleMonth)
     EXPECT_GE(today.month, 1);
     EXPECT_LE(today.month, 12);
     EXPECT_GE(today.year, 2024);
+}
+
+}  // namespace
+}  // namespace wagenuhr
+
+namespace wagenuhr {
+namespace {
+
+// What loading the file into a table and checking it gives.
+std::optional<int> DueCountByTable(const std::string& path, YearMonth today)
+{
+    try {
+        if (!FileExists(path))
+            return std::nullopt;
+        VehicleTable table;
+        LoadGridFromFile(table, path);
+        int due = 0;
+        CountDueVehicles(table, due, today);
+        return due;
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    std::optional<int> due;
+};
+
+class DueCountInFileCase : public testing::TestWithParam<FileCase> {};
+
+TEST_P(DueCountInFileCase, AgreesWithLoadingTheTable)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    test::WriteBytes(path, GetParam().bytes);
+    EXPECT_EQ(DueCountInFile(path, kNovember2014), GetParam().due);
+    EXPECT_EQ(DueCountByTable(path, kNovember2014), GetParam().due);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DueCountInFileCase,
+    testing::Values(FileCase{"TwoDue", "4\r\n3\r\nK,F,T\r\na,b,2014/11\r\nc,d,2015/11\r\n\"e f\",g,2014/11\r\n", 2},
+                    FileCase{"NoneDue", "2\r\n3\r\nK,F,T\r\na,b,2014/10\r\n", 0},
+                    FileCase{"HeaderOnly", "1\r\n3\r\nK,F,T\r\n", 0},
+                    FileCase{"RowCountZeroIsOne", "0\r\n3\r\nK,F,T\r\n", 0},
+                    FileCase{"EmptyDateCell", "2\r\n3\r\nK,F,T\r\na,b,\r\n", std::nullopt},
+                    FileCase{"TooFewValues", "2\r\n3\r\nK,F,T\r\na,b\r\n", std::nullopt},
+                    FileCase{"TwoColumnsOnly", "2\r\n2\r\nK,F\r\na,2014/11\r\n", std::nullopt},
+                    FileCase{"QuotedDate", "2\r\n4\r\nK,F,T,X\r\na,b,\"2014/11\",x\r\n", 1},
+                    FileCase{"DueAfterUnreadable", "3\r\n3\r\nK,F,T\r\na,b,x\r\nc,d,2014/11\r\n", std::nullopt},
+                    FileCase{"MissingRowLine", "3\r\n3\r\nK,F,T\r\na,b,2014/11\r\n", std::nullopt},
+                    FileCase{"HugeRowCount", "2000000000\r\n3\r\nK,F,T\r\na,b,2014/11\r\n", std::nullopt},
+                    FileCase{"HugeColCount", "2\r\n2000000000\r\nK,F,T\r\na,b,2014/11,z\r\n", 1},
+                    FileCase{"BadCount", "2\r\nx\r\n", std::nullopt}, FileCase{"Empty", "", std::nullopt}),
+    [](const testing::TestParamInfo<FileCase>& p) { return std::string(p.param.name); });
+
+// Random files made of the pieces that matter: counts, short lines, quotes,
+// blanks, commas and due dates around the month checked.
+TEST(DueCountInFile, AgreesWithLoadingTheTableOnRandomFiles)
+{
+    std::mt19937 random(20141101);
+    const std::vector<std::string> counts = {"1", "2", "3", "4", "0", "-1", "$3", "x", "2 ", ""};
+    const std::vector<std::string> texts = {"a", "\"a b\"", "", " ", "\"\"", "\"x", "a,b"};
+    const std::vector<std::string> dates = {"2014/11", "2014/11", "2014/10", "2015/11", "\"2014/11\"", "",
+                                            " ", "2014/1", "14/11", "2014/$B", "x"};
+    test::TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    int agreedOnCounts = 0;
+    auto pick = [&](const std::vector<std::string>& from, std::size_t common) {
+        // Mostly one of the first `common` entries, now and then any.
+        return from[random() % (random() % 5 == 0 ? from.size() : common)];
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const auto lineCount = random() % 7;
+        for (unsigned line = 0; line < lineCount; ++line) {
+            if (line == 0) {
+                bytes += pick(counts, 4);
+            } else if (line == 1) {
+                bytes += random() % 5 == 0 ? pick(counts, 4) : "3";
+            } else {
+                const auto n = random() % 5 == 0 ? random() % 5 : 3;
+                for (unsigned v = 0; v < n; ++v) {
+                    if (v > 0)
+                        bytes += random() % 6 == 0 ? ", " : ",";
+                    bytes += v == 2 ? pick(dates, 4) : pick(texts, 2);
+                }
+            }
+            bytes += random() % 4 == 0 ? "\n" : "\r\n";
+        }
+        test::WriteBytes(path, bytes);
+        const auto expected = DueCountByTable(path, kNovember2014);
+        ASSERT_EQ(DueCountInFile(path, kNovember2014), expected) << testing::PrintToString(bytes);
+        if (expected && *expected > 0)
+            ++agreedOnCounts;
+    }
+    // The files were varied enough to have vehicles due, not only errors.
+    EXPECT_GT(agreedOnCounts, 50);
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ std::array<std::string, N> Translated(const std::array<std::string_view, N>& wor
 
 }  // namespace
 
-VehicleTable GenerateRegister(std::int32_t vehicles, std::uint32_t seed)
+VehicleTable GenerateRegister(std::int32_t vehicles, std::uint32_t start)
 {
     static const auto districts = Translated(kDistricts);
     static const auto makes = Translated(kMakes);
     static const auto models = Translated(kModels);
     static const auto owners = Translated(kOwners);
 
-    std::mt19937 rng(seed);
+    std::mt19937 rng(start);
     auto pick = [&](const auto& words) -> const std::string& {
         return words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(rng)];
     };
@@ -108,9 +108,9 @@ VehicleTable GenerateRegister(std::int32_t vehicles, std::uint32_t seed)
     return table;
 }
 
-void WriteGeneratedRegister(std::int32_t vehicles, const std::string& path, std::uint32_t seed)
+void WriteGeneratedRegister(std::int32_t vehicles, const std::string& path, std::uint32_t start)
 {
-    SaveGridToFile(GenerateRegister(vehicles, seed), path);
+    SaveGridToFile(GenerateRegister(vehicles, start), path);
 }
 
 }  // namespace wagenuhr

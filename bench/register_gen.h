@@ -11,10 +11,10 @@ namespace wagenuhr {
 // A table with the data file's header and `vehicles` data rows: German-style
 // plates ("MÜ-AB 1234"), descriptions with blanks and umlauts (Windows-1252
 // bytes), due months spread over 2000 to 2035, in random order. The same
-// `seed` gives the same table.
-VehicleTable GenerateRegister(std::int32_t vehicles, std::uint32_t seed = 20151101u);
+// `start` gives the same table.
+VehicleTable GenerateRegister(std::int32_t vehicles, std::uint32_t start = 20151101u);
 
 // Writes such a register to `path` as the data file.
-void WriteGeneratedRegister(std::int32_t vehicles, const std::string& path, std::uint32_t seed = 20151101u);
+void WriteGeneratedRegister(std::int32_t vehicles, const std::string& path, std::uint32_t start = 20151101u);
 
 }  // namespace wagenuhr

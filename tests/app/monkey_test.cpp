@@ -4,13 +4,14 @@
 // box holds off the window beneath it. The run is seeded; where Qt acts on
 // clocks of its own (a mnemonic's late press, a triple click, a search typed
 // into the grid), the driver waits them out or sets them long, so that a
-// seed's run depends little on the machine's speed. Some of Qt's own timing
-// remains: a seed is not replayed to the step on every machine and build.
+// run from a given start depends little on the machine's speed. Some of
+// Qt's own timing remains: a run is not replayed to the step on every
+// machine and build.
 //
 // After every save the data file must load into a fresh table that equals
 // the window's; every box must be one the window can show at that moment.
 //
-// WAGENUHR_MONKEY_SEED and WAGENUHR_MONKEY_ACTIONS change the seed and the
+// WAGENUHR_MONKEY_START and WAGENUHR_MONKEY_ACTIONS change the random start and the
 // number of actions; a failure names the step to replay up to.
 #include "ansi_line_edit.h"
 #include "clickable.h"
@@ -59,7 +60,7 @@ using wagenuhr::TForm1;
 
 namespace {
 
-constexpr unsigned kDefaultSeed = 20240613;
+constexpr unsigned kDefaultStart = 20240613;
 constexpr long kDefaultActions = 50000;
 // Short, so that waiting out a triple click costs little; QTest keeps
 // separate clicks further apart than this.
@@ -137,13 +138,13 @@ const std::array<Key, 4> kBoxMnemonics = {{
 
 // The step in progress, for the watchdog and the crash report.
 std::atomic<long> currentStep{0};
-unsigned currentSeed = 0;
+unsigned currentStart = 0;
 
 void WriteStep(const char* what)
 {
     char line[160];
-    const int n = std::snprintf(line, sizeof line, "monkey: %s at step %ld (seed %u)\n", what,
-                                currentStep.load(), currentSeed);
+    const int n = std::snprintf(line, sizeof line, "monkey: %s at step %ld (start %u)\n", what,
+                                currentStep.load(), currentStart);
     if (n > 0)
         [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, static_cast<std::size_t>(n));
 }
@@ -248,7 +249,7 @@ FileStamp Stamp(const std::string& path)
 class Monkey : public QObject {
 public:
     // Watches for boxes from the start: none may come up before the run.
-    explicit Monkey(unsigned seed) : random_(seed)
+    explicit Monkey(unsigned start) : random_(start)
     {
         boxTimer_.setInterval(0);
         connect(&boxTimer_, &QTimer::timeout, this, &Monkey::BoxStep);
@@ -320,7 +321,7 @@ private:
     void Fail(const QString& what)
     {
         if (failure_.isEmpty())
-            failure_ = QStringLiteral("step %1 (seed %2): %3").arg(currentStep.load()).arg(currentSeed).arg(what);
+            failure_ = QStringLiteral("step %1 (start %2): %3").arg(currentStep.load()).arg(currentStart).arg(what);
     }
 
     // A point in `widget`, in the coordinates of its window.
@@ -571,7 +572,7 @@ private slots:
 
 void MonkeyTest::randomInputKeepsTheRegisterLoadable()
 {
-    currentSeed = static_cast<unsigned>(FromEnvironment("WAGENUHR_MONKEY_SEED", kDefaultSeed));
+    currentStart = static_cast<unsigned>(FromEnvironment("WAGENUHR_MONKEY_START", kDefaultStart));
     const long actions = FromEnvironment("WAGENUHR_MONKEY_ACTIONS", kDefaultActions);
     currentStep = 0;
 
@@ -613,7 +614,7 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
         QCOMPARE(file.write(StartRegister), StartRegister.size());
     }
     // Nothing is due in this month, so no box comes up before the run.
-    Monkey monkey(currentSeed);
+    Monkey monkey(currentStart);
     TForm1 form(dir.path().toStdString() + "/", wagenuhr::YearMonth{2012, 1}, "");
     const QAbstractItemModelTester modelTester(&form.StringGrid1->Model(),
                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -626,9 +627,9 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     QElapsedTimer clock;
     clock.start();
     monkey.Run(actions);
-    qInfo("seed %u: %ld actions (%ld on boxes), %ld saves, %ld boxes (%ld questions, %ld notices, %ld error boxes) "
+    qInfo("start %u: %ld actions (%ld on boxes), %ld saves, %ld boxes (%ld questions, %ld notices, %ld error boxes) "
           "in %.1f s",
-          currentSeed, monkey.actions(), monkey.boxActions(), monkey.saves(), monkey.boxes(), monkey.questions(),
+          currentStart, monkey.actions(), monkey.boxActions(), monkey.saves(), monkey.boxes(), monkey.questions(),
           monkey.notices(), monkey.errorBoxes(), static_cast<double>(clock.elapsed()) / 1000.0);
 
     qInstallMessageHandler(previousMessageHandler);

@@ -132,19 +132,10 @@ TextLines ReadTextLines(const std::string& path)
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         result.text.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[kBufferSize];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            throw EFOpenError::CannotOpen(path, err);
-        }
-        if (n == 0)
-            break;
-        result.text.append(chunk, static_cast<std::size_t>(n));
+    if (!ReadAll(fd, result.text)) {
+        const int err = errno;
+        ::close(fd);
+        throw EFOpenError::CannotOpen(path, err);
     }
     ::close(fd);
     result.lines = SplitLines(result.text);

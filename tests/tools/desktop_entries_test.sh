@@ -5,25 +5,7 @@
 set -uo pipefail
 
 script="$(cd "$(dirname "$0")/../.." && pwd)/tools/desktop-entries.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"
-unset XDG_DATA_HOME XDG_CONFIG_HOME
-menu="$HOME/.local/share/applications/wagenuhr.desktop"
-auto="$HOME/.config/autostart/wagenuhr-autostart.desktop"
-passed=0
-failed=0
-
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # A stand-in for the installed program that records how it was started.
 fake_install() {
@@ -84,5 +66,4 @@ mkdir -p "$work/100%"
 fake_install "$work/100%"
 check "install refuses a folder name with %" bash -c '! "$0" install "$1" 2> /dev/null' "$script" "$work/100%"
 
-echo "desktop entries: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish "desktop entries"

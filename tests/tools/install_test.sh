@@ -8,32 +8,14 @@ set -uo pipefail
 
 build=$1
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"
-unset XDG_DATA_HOME XDG_CONFIG_HOME
+. "$(dirname "$0")/checks.sh"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 dir="$work/Meine Programme/Wagenuhr"
-passed=0
-failed=0
-
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
 
 check "cmake --install" cmake --install "$build" --prefix "$dir" > /dev/null
 check "program installed" test -x "$dir/FRISTWART"
 check "icon installed" test -s "$dir/wagenuhr.png"
 check "entries written" "$root/tools/desktop-entries.sh" install "$dir" > /dev/null
-menu="$HOME/.local/share/applications/wagenuhr.desktop"
-auto="$HOME/.config/autostart/wagenuhr-autostart.desktop"
 check "menu entry valid" desktop-file-validate "$menu"
 check "autostart entry valid" desktop-file-validate "$auto"
 check "menu entry names the program by its absolute path" grep -qxF "Exec=\"$dir/FRISTWART\"" "$menu"
@@ -56,5 +38,4 @@ check "entries removed" "$root/tools/desktop-entries.sh" remove > /dev/null
 check "no entry left" test ! -e "$menu" -a ! -e "$auto"
 check "program folder untouched by remove" test -x "$dir/FRISTWART"
 
-echo "install and entries: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish "install and entries"

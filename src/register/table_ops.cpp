@@ -104,7 +104,7 @@ void SortGridRows(VehicleTable& table, std::int32_t col, const Collator& collato
     sorted.reserve(runs.size());
     for (const SortEntry& entry : order)
         sorted.push_back(std::move(runs[entry.run]));
-    table.PutRuns(1, std::move(sorted));
+    table.PutRuns(std::move(sorted));
 }
 
 void DeleteGridRow(VehicleTable& table, std::int32_t row)

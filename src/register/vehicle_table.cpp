@@ -271,10 +271,9 @@ std::vector<RowRun> VehicleTable::TakeRuns(std::int32_t first)
     return taken;
 }
 
-void VehicleTable::PutRuns(std::int32_t first, std::vector<RowRun> runs)
+void VehicleTable::PutRuns(std::vector<RowRun> runs)
 {
     const std::size_t i = runs_.size();
-    (void)first;
     for (auto& run : runs)
         runs_.push_back(std::move(run));
     RenumberFrom(i);

@@ -98,9 +98,10 @@ public:
 
     // The rows from `first` to the end, as runs of equal rows, taken out of
     // the table; the row count stays. Give them back (reordered, changed, but
-    // with the same total count) with PutRuns.
+    // with the same total count) with PutRuns, which puts them where they
+    // were taken from.
     std::vector<RowRun> TakeRuns(std::int32_t first);
-    void PutRuns(std::int32_t first, std::vector<RowRun> runs);
+    void PutRuns(std::vector<RowRun> runs);
 
     // Calls `f(firstRow, count, row)` for each run of equal rows from row
     // `first` on, in order.

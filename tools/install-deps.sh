@@ -8,7 +8,7 @@ packages=(
   libicu-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  locales hyperfine desktop-file-utils libglib2.0-bin python3
+  locales hyperfine time desktop-file-utils libglib2.0-bin python3
   fontconfig fonts-dejavu-core fonts-liberation2
 )
 

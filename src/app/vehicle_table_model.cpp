@@ -104,16 +104,14 @@ VehicleTableModel::Due VehicleTableModel::RowDue(int modelRow) const
     // Row 0 is the header, also while it is shown as a data row.
     if (!today_ || row < 1)
         return Due::No;
-    const std::string& due = table_.Cell(DueColumn, row);
-    const std::optional<std::int32_t> year = TryStrToInt(LeftStr(due, 4));
-    const std::optional<std::int32_t> month = TryStrToInt(RightStr(due, 2));
-    if (!year || !month)
-        return Due::No;
-    if (*year == today_->year && *month == today_->month)
+    switch (StateOfDueText(table_.Cell(DueColumn, row), *today_)) {
+    case DueState::DueThisMonth:
         return Due::ThisMonth;
-    if (*year < today_->year || (*year == today_->year && *month < today_->month))
+    case DueState::Overdue:
         return Due::Overdue;
-    return Due::No;
+    default:
+        return Due::No;
+    }
 }
 
 QVariant VehicleTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,20 +1,13 @@
 // Which vehicles fall due this month.
 #pragma once
 
+#include "due_date.h"
 #include "vehicle_table.h"
 
 #include <optional>
 #include <string>
 
 namespace wagenuhr {
-
-struct YearMonth {
-    int year = 0;
-    int month = 0;  // 1 .. 12
-};
-
-// Today's year and month by the computer's local clock.
-YearMonth LocalYearMonth();
 
 // Sets `dueCount` to the number of data rows whose due date (column 2, year
 // in the first four characters, month in the last two) is `today`'s month.
@@ -30,9 +23,5 @@ void CountDueVehicles(const VehicleTable& table, int& dueCount);
 // when that load or that check would raise an error (a missing file among
 // them). For a quick look that must cost next to nothing.
 std::optional<int> DueCountInFile(const std::string& path, YearMonth today);
-
-// The first `n` bytes of a text, or the last `n`; the whole text when shorter.
-std::string_view LeftStr(std::string_view text, std::size_t n);
-std::string_view RightStr(std::string_view text, std::size_t n);
 
 }  // namespace wagenuhr

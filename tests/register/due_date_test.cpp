@@ -1,0 +1,106 @@
+#include "platform/errors.h"
+#include "register/due_date.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace wagenuhr {
+namespace {
+
+constexpr YearMonth kDecember2026{2026, 12};
+
+struct StateCase {
+    const char* name;
+    const char* text;
+    YearMonth today;
+    DueState state;
+};
+
+class DueStateOf : public testing::TestWithParam<StateCase> {};
+
+TEST_P(DueStateOf, ReadsTextAgainstToday)
+{
+    EXPECT_EQ(StateOfDueText(GetParam().text, GetParam().today), GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DueStateOf,
+    testing::Values(StateCase{"ThisMonth", "2026/12", kDecember2026, DueState::DueThisMonth},
+                    StateCase{"NextMonthAcrossTheYear", "2027/01", kDecember2026, DueState::DueNextMonth},
+                    StateCase{"NextMonthInTheYear", "2026/04", {2026, 3}, DueState::DueNextMonth},
+                    StateCase{"TwoMonthsOnIsLater", "2027/02", kDecember2026, DueState::Later},
+                    StateCase{"SameMonthNextYearIsLater", "2027/12", kDecember2026, DueState::Later},
+                    StateCase{"LastMonth", "2026/11", kDecember2026, DueState::Overdue},
+                    StateCase{"EarlierYearLaterMonth", "2025/12", {2026, 1}, DueState::Overdue},
+                    StateCase{"MonthThirteenOrdersAfterDecember", "2026/13", kDecember2026, DueState::Later},
+                    StateCase{"MonthZeroOrdersBeforeJanuary", "2027/00", {2027, 1}, DueState::Overdue},
+                    StateCase{"HexMonthReadsAsItsValue", "2026/$C", kDecember2026, DueState::DueThisMonth},
+                    StateCase{"Empty", "", kDecember2026, DueState::Unreadable},
+                    StateCase{"Blank", " ", kDecember2026, DueState::Unreadable},
+                    StateCase{"TwoDigitYear", "26/12", kDecember2026, DueState::Unreadable},
+                    StateCase{"OneDigitMonth", "2026/5", kDecember2026, DueState::Unreadable},
+                    StateCase{"HeaderText", "T\xDCV/HU", kDecember2026, DueState::Unreadable}),
+    [](const testing::TestParamInfo<StateCase>& p) { return std::string(p.param.name); });
+
+TEST(ReadDueDate, NamesTheYearTextFirstThenTheMonthText)
+{
+    try {
+        ReadDueDate("20x5/1y");
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'20x5' ist kein g\xC3\xBCltiger Integerwert");
+    }
+    try {
+        ReadDueDate("2015/3x");
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'3x' ist kein g\xC3\xBCltiger Integerwert");
+    }
+    EXPECT_EQ(ReadDueDate("2015/11"), (YearMonth{2015, 11}));
+}
+
+struct FieldsCase {
+    const char* name;
+    const char* year;
+    const char* month;
+    bool valid;
+};
+
+class EntryFields : public testing::TestWithParam<FieldsCase> {};
+
+TEST_P(EntryFields, AcceptOnlyFourDigitYearAndMonthOneToTwelve)
+{
+    EXPECT_EQ(IsValidDueDate(GetParam().year, GetParam().month), GetParam().valid);
+    // Whatever is accepted, the due check reads back as that month.
+    if (GetParam().valid) {
+        const auto due = TryReadDueDate(DueDateText(GetParam().year, GetParam().month));
+        ASSERT_TRUE(due);
+        EXPECT_GE(due->month, 1);
+        EXPECT_LE(due->month, 12);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, EntryFields,
+    testing::Values(FieldsCase{"Plain", "2015", "07", true}, FieldsCase{"January", "2015", "01", true},
+                    FieldsCase{"December", "0000", "12", true}, FieldsCase{"MonthThirteen", "2015", "13", false},
+                    FieldsCase{"MonthZero", "2015", "00", false}, FieldsCase{"ThreeDigitMonth", "2015", "123", false},
+                    FieldsCase{"OneDigitMonth", "2015", "7", false}, FieldsCase{"NegativeMonth", "2015", "-5", false},
+                    FieldsCase{"TwoDigitYear", "15", "07", false}, FieldsCase{"FiveDigitYear", "20150", "07", false},
+                    FieldsCase{"SignedYear", "+015", "07", false}, FieldsCase{"BlankInYear", " 015", "07", false},
+                    FieldsCase{"HexMonth", "2015", "$C", false}, FieldsCase{"BlankMonth", "2015", " 7", false},
+                    FieldsCase{"LettersInYear", "20l5", "07", false}, FieldsCase{"Empty", "", "", false}),
+    [](const testing::TestParamInfo<FieldsCase>& p) { return std::string(p.param.name); });
+
+TEST(AddMonths, CrossesYearsBothWays)
+{
+    EXPECT_EQ(AddMonths({2027, 3}, 24), (YearMonth{2029, 3}));
+    EXPECT_EQ(AddMonths({2026, 12}, 1), (YearMonth{2027, 1}));
+    EXPECT_EQ(AddMonths({2026, 1}, -1), (YearMonth{2025, 12}));
+    EXPECT_EQ(AddMonths({2026, 11}, 14), (YearMonth{2028, 1}));
+    EXPECT_EQ(AddMonths({0, 1}, -1), (YearMonth{-1, 12}));
+}
+
+}  // namespace
+}  // namespace wagenuhr

@@ -134,7 +134,7 @@ void TForm1::FormCreate(QObject*)
     DataFile = programDir_ + "Fahrzeuge.dat";
     if (!FileExists(DataFile))
         CreateDefaultDataFile(DataFile);
-    StringGrid1->Change([](VehicleTable& table) { LoadGridFromFile(table, DataFile); });
+    StringGrid1->Change([this](VehicleTable& table) { LoadGridFromFile(table, DataFile, &dataFileStamp_); });
     StringGrid1->Change([](VehicleTable& table) { SortGridRows(table, 2); });
     ShowVehicleCount();
 }
@@ -192,7 +192,15 @@ void TForm1::BitBtn3Click(QObject*)
     if (AskYesNo(QStringLiteral("Wollen Sie den Eintrag wirklich löschen?"), QStringLiteral("!! A C H T U N G !!")) ==
         Answer::Yes) {
         const std::int32_t row = StringGrid1->Row();
+        const std::int32_t rowsBefore = StringGrid1->RowCount();
         StringGrid1->Change([row](VehicleTable& table) { DeleteGridRow(table, row); });
+        // The last vehicle stays, and then there is nothing to save.
+        if (StringGrid1->RowCount() == rowsBefore)
+            return;
+        // A deletion is kept at once: closing the window must not bring the
+        // vehicle back at the next start.
+        ShowVehicleCount();
+        SaveTable();
     }
 }
 
@@ -208,6 +216,14 @@ void TForm1::BitBtn4Click(QObject*)
         ShowMessage(QStringLiteral("Bitte alle Felder ausfüllen!"));
         return;
     }
+    // A date the due check could not read would end every later reminder in
+    // an error; a month beyond 12 would never fall due.
+    const DueDateFault fault = FaultOfDueDate(ToAnsi(Edit_Jahr->text()), ToAnsi(Edit_Monat->text()));
+    if (fault != DueDateFault::None) {
+        ShowMessage(QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!"));
+        (fault == DueDateFault::Month ? Edit_Monat : Edit_Jahr)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     std::int32_t r;
     if (NewEntry) {
         r = StringGrid1->RowCount();
@@ -217,10 +233,21 @@ void TForm1::BitBtn4Click(QObject*)
     }
     StringGrid1->SetCells(0, r, ToAnsi(Edit_Kennzeichen->text()));
     StringGrid1->SetCells(1, r, ToAnsi(Edit_Fahrzeug->text()));
-    StringGrid1->SetCells(2, r, ToAnsi(Edit_Jahr->text() + u'/' + Edit_Monat->text()));
+    StringGrid1->SetCells(2, r, DueDateText(ToAnsi(Edit_Jahr->text()), ToAnsi(Edit_Monat->text())));
     ShowVehicleCount();
-    SaveGridToFile(StringGrid1->Table(), DataFile);
+    if (!SaveTable())
+        return;
     Panel1->hide();
+}
+
+bool TForm1::SaveTable()
+{
+    if (StampOfDataFile(DataFile) != dataFileStamp_ &&
+        AskYesNo(QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?"),
+                 QStringLiteral("!! A C H T U N G !!")) == Answer::No)
+        return false;
+    SaveGridToFile(StringGrid1->Table(), DataFile, &dataFileStamp_);
+    return true;
 }
 
 void TForm1::BitBtn5Click(QObject*)

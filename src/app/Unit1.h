@@ -1,6 +1,7 @@
 // The main window with its event handlers, and the program-wide variables.
 #pragma once
 
+#include "register/data_file.h"
 #include "register/due_check.h"
 
 #include <QWidget>
@@ -79,6 +80,12 @@ private:
     void CreateInfoPanel();
     void ConnectHandlers();
     void FocusChanged(QWidget* old, QWidget* now);
+    // Saves the whole table to DataFile, as "&Speichern" does. When the file
+    // is no longer what this window last read or wrote (another copy of the
+    // program saved, a backup was put back, the file is gone), the user is
+    // asked first; false when the answer is not to overwrite it, and then
+    // nothing is written.
+    bool SaveTable();
     // Closing the main window ends the program.
     void Close();
 
@@ -87,6 +94,8 @@ private:
     std::string firstArgument_;
     bool formShowDone_ = false;
     bool closedByFormShow_ = false;
+    // The data file as this window last read or wrote it.
+    DataFileStamp dataFileStamp_;
 };
 
 // The main window.

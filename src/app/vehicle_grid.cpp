@@ -4,10 +4,8 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 
 #include <limits>
-#include <vector>
 
 namespace wagenuhr {
 
@@ -53,7 +51,6 @@ VehicleGrid::VehicleGrid(QWidget* parent) : QTableView(parent)
     header->setFixedHeight(RowHeight);
     header->setStyleSheet(HeaderStyle);
     header->setCursor(Qt::PointingHandCursor);
-    connect(header, &QHeaderView::sectionMoved, this, &VehicleGrid::ColumnDragged);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &VehicleGrid::KeepCurrentRow);
     KeepCurrentRow();
@@ -114,29 +111,6 @@ void VehicleGrid::TableChanged()
     model_.Sync();
     horizontalHeader()->setVisible(model_.HasHeaderRow());
     KeepCurrentRow();
-}
-
-void VehicleGrid::ColumnDragged(int, int oldVisualIndex, int newVisualIndex)
-{
-    QHeaderView* header = horizontalHeader();
-    // The widths in the order the user now sees.
-    std::vector<int> widths;
-    for (int visual = 0; visual < header->count(); ++visual)
-        widths.push_back(header->sectionSize(header->logicalIndex(visual)));
-    {
-        // The header goes back to showing column k at place k; the table's
-        // cells move instead.
-        const QSignalBlocker blocker(header);
-        header->moveSection(newVisualIndex, oldVisualIndex);
-        for (int col = 0; col < header->count(); ++col)
-            header->resizeSection(col, widths[static_cast<std::size_t>(col)]);
-    }
-    const std::int32_t row = Row();
-    model_.MoveColumn(oldVisualIndex, newVisualIndex);
-    updateGeometries();
-    viewport()->update();
-    header->viewport()->update();
-    SetRow(row);
 }
 
 void VehicleGrid::KeepCurrentRow()

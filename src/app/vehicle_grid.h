@@ -3,8 +3,10 @@
 // The header row is the grid's horizontal header, drawn in the light blue of
 // fixed cells; the data rows are the rows below it. One whole row is always
 // the current one, and no cell can be edited. A column dragged by its header
-// to another place takes its cells and its width along: the table itself is
-// rearranged, so that saving and the due check see the new order.
+// to another place moves on screen only, with its title and its width: the
+// table keeps the columns in the order the file gave them, so the commands,
+// the due check, the marks and the save read each column where it belongs.
+// Nothing of the new order is kept; every start shows the file's order.
 #pragma once
 
 #include "register/vehicle_table.h"
@@ -60,7 +62,6 @@ private:
     };
 
     void TableChanged();
-    void ColumnDragged(int logicalIndex, int oldVisualIndex, int newVisualIndex);
     void KeepCurrentRow();
 
     VehicleTable table_;

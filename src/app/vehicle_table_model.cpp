@@ -22,7 +22,7 @@ int ShownCols(const VehicleTable& table)
     return std::clamp(table.ColCount(), 0, VehicleTableModel::ColumnLimit);
 }
 
-// The column of the due date: whatever column stands third.
+// The column of the due date, wherever the user dragged it on screen.
 constexpr std::int32_t DueColumn = 2;
 
 // What a change of a cell's text may change in the view.
@@ -173,12 +173,6 @@ void VehicleTableModel::SetCell(std::int32_t col, std::int32_t row, std::string 
         else
             emit dataChanged(index(modelRow, col), index(modelRow, col), TextRoles);
     }
-}
-
-void VehicleTableModel::MoveColumn(int from, int to)
-{
-    table_.MoveColumn(from, to);
-    Sync();
 }
 
 }  // namespace wagenuhr

@@ -57,9 +57,6 @@ public:
     // Sets one cell and tells the views.
     void SetCell(std::int32_t col, std::int32_t row, std::string value);
 
-    // Moves a column's cells in every row, the header included.
-    void MoveColumn(int from, int to);
-
 private:
     enum class Due { No, ThisMonth, Overdue };
     Due RowDue(int modelRow) const;

@@ -17,9 +17,56 @@ void CreateDefaultDataFile(const std::string& path)
     SaveGridToFile(table, path);
 }
 
-void SaveGridToFile(const VehicleTable& table, const std::string& path)
+namespace {
+
+DataFileStamp StampOfContent(std::string_view content)
 {
-    LineFileWriter out(path);
+    return DataFileStamp{DataFileStamp::State::Read, Sha256::Of(content)};
+}
+
+// Passes the lines on to the file and hashes them on the way.
+class HashingWriter {
+public:
+    explicit HashingWriter(const std::string& path) : file_(path) {}
+    void Write(std::string_view bytes)
+    {
+        hash_.Update(bytes);
+        file_.Write(bytes);
+    }
+    void Write(char byte) { Write(std::string_view(&byte, 1)); }
+    void EndLine() { Write(std::string_view("\r\n")); }
+    void WriteLine(std::string_view line)
+    {
+        Write(line);
+        EndLine();
+    }
+    DataFileStamp Commit()
+    {
+        file_.Commit();
+        return DataFileStamp{DataFileStamp::State::Read, hash_.Finish()};
+    }
+
+private:
+    LineFileWriter file_;
+    Sha256 hash_;
+};
+
+}  // namespace
+
+DataFileStamp StampOfDataFile(const std::string& path)
+{
+    if (!FileExists(path))
+        return {};
+    try {
+        return StampOfContent(ReadTextLines(path).text);
+    } catch (const EFOpenError&) {
+        return DataFileStamp{DataFileStamp::State::Unreadable, {}};
+    }
+}
+
+void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFileStamp* written)
+{
+    HashingWriter out(path);
     out.WriteLine(std::to_string(table.RowCount()));
     out.WriteLine(std::to_string(table.ColCount()));
     const std::int32_t colCount = table.ColCount();
@@ -29,14 +76,18 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path)
             out.EndLine();
         }
     });
-    out.Commit();
+    const DataFileStamp stamp = out.Commit();
+    if (written)
+        *written = stamp;
 }
 
-void LoadGridFromFile(VehicleTable& table, const std::string& path)
+void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
 {
     if (!FileExists(path))
         return;
     const TextLines file = ReadTextLines(path);
+    if (read)
+        *read = StampOfContent(file.text);
     const auto& lines = file.lines;
     auto line = [&](std::size_t index) {
         if (index >= lines.size())

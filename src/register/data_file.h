@@ -7,22 +7,45 @@
 
 #include "vehicle_table.h"
 
+#include "platform/sha256.h"
+
 #include <string>
 
 namespace wagenuhr {
+
+// The data file's content as this copy of the program last read or wrote
+// it, to tell whether someone else (another copy of the program, a restored
+// backup, an editor) changed the file meanwhile. The whole content counts,
+// through its SHA-256: size and modification time miss quick changes.
+struct DataFileStamp {
+    enum class State {
+        Missing,     // no file at the path
+        Unreadable,  // a file that could not be read
+        Read,        // a file whose content has `digest`
+    };
+    State state = State::Missing;
+    Sha256Digest digest{};
+
+    friend bool operator==(const DataFileStamp&, const DataFileStamp&) = default;
+};
+
+// The stamp of what the file at `path` holds now.
+DataFileStamp StampOfDataFile(const std::string& path);
 
 // Writes the register with its header and the example vehicle
 // ("AB-CD 123", "Auto Mustermann", "2015/11") to `path`.
 void CreateDefaultDataFile(const std::string& path);
 
 // Writes the whole table to `path`, replacing the file only once the new
-// content is complete on disk. Raises EFCreateError when it cannot.
-void SaveGridToFile(const VehicleTable& table, const std::string& path);
+// content is complete on disk. Raises EFCreateError when it cannot. After a
+// successful save, `written` (when given) is the stamp of the new file.
+void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFileStamp* written = nullptr);
 
 // Reads the file at `path` into the table; does nothing when there is no
 // file. Raises EFOpenError when it cannot be read, EStringListError when a
 // line is missing (the rows before it stay set), EConvertError when a count
-// is no integer.
-void LoadGridFromFile(VehicleTable& table, const std::string& path);
+// is no integer. `read` (when given) becomes the stamp of what was read, as
+// soon as the file was read: also when its content then fails to load.
+void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read = nullptr);
 
 }  // namespace wagenuhr

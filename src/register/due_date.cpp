@@ -75,14 +75,21 @@ bool AllDigits(std::string_view text)
 
 }  // namespace
 
-bool IsValidDueDate(std::string_view year, std::string_view month)
+DueDateFault FaultOfDueDate(std::string_view year, std::string_view month)
 {
-    // The fields' shape first: only then are the first four and the last two
-    // characters of the text exactly the year and the month.
-    if (year.size() != 4 || month.size() != 2 || !AllDigits(year) || !AllDigits(month))
-        return false;
-    const std::optional<YearMonth> due = TryReadDueDate(DueDateText(year, month));
-    return due && due->month >= 1 && due->month <= 12;
+    const bool monthShaped = month.size() == 2 && AllDigits(month);
+    const bool yearShaped = year.size() == 4 && AllDigits(year);
+    // Only with both fields in shape are the first four and the last two
+    // characters of the text exactly the year and the month; a year out of
+    // shape is read as "0000" so that the month can still be judged.
+    if (monthShaped) {
+        const std::optional<YearMonth> due = TryReadDueDate(DueDateText(yearShaped ? year : "0000", month));
+        if (!due || due->month < 1 || due->month > 12)
+            return DueDateFault::Month;
+    } else {
+        return DueDateFault::Month;
+    }
+    return yearShaped ? DueDateFault::None : DueDateFault::Year;
 }
 
 DueState StateOfDueDate(YearMonth due, YearMonth today)

@@ -41,10 +41,16 @@ std::optional<YearMonth> TryReadDueDate(std::string_view text);
 // The due-date text of a year and a month field: year, "/", month.
 std::string DueDateText(std::string_view year, std::string_view month);
 
-// True when the entry panel's fields make a due date that the due check can
-// read and that can fall due: the year exactly four decimal digits, the month
-// exactly two decimal digits from 01 to 12.
-bool IsValidDueDate(std::string_view year, std::string_view month);
+// The entry panel's fields of a due date, and which of them keeps the date
+// from being one that the due check reads and that can fall due: the year
+// must be exactly four decimal digits, the month exactly two decimal digits
+// from 01 to 12. The month is named first when both are wrong.
+enum class DueDateFault { None, Month, Year };
+DueDateFault FaultOfDueDate(std::string_view year, std::string_view month);
+inline bool IsValidDueDate(std::string_view year, std::string_view month)
+{
+    return FaultOfDueDate(year, month) == DueDateFault::None;
+}
 
 // Where a due date stands against today's month.
 enum class DueState {

@@ -5,15 +5,20 @@
 #include "ansi_line_edit.h"
 #include "clickable.h"
 #include "focus_button.h"
+#include "login_check.h"
 #include "vehicle_grid.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFont>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using wagenuhr::TForm1;
 using wagenuhr::YearMonth;
@@ -24,6 +29,31 @@ namespace {
 
 const QByteArray ThreeVehicles("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                                "A-1,Erster,2014/01\r\nB-2,Zweiter,2014/02\r\nC-3,Dritter,2014/03\r\n");
+
+// Lowers this process's file size limit while it lives; a write beyond it
+// fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
 
 QWidget* Focused()
 {
@@ -100,17 +130,22 @@ private slots:
     void editChangesTheCurrentRowInPlace();
     void doubleClickEditsTheClickedRow();
     void currentRowStaysSelected();
+    void unreadableDueDateIsRefused_data();
+    void unreadableDueDateIsRefused();
     void deleteAnswers_data();
     void deleteAnswers();
-    void deleteReachesTheFileAtTheNextSave();
+    void deletionIsKeptAfterARestart();
+    void failedSaveOfADeletionKeepsItInTheTable();
     void lastVehicleCannotBeDeleted();
+    void fileChangedMeanwhileIsNotOverwrittenUnasked_data();
+    void fileChangedMeanwhileIsNotOverwrittenUnasked();
     void cancelLeavesTableAndFile();
     void failedSaveKeepsThePanelOpen();
     void entryFieldsTakeOnlyWindows1252_data();
     void entryFieldsTakeOnlyWindows1252();
     void infoPanelClosesOnEveryClick_data();
     void infoPanelClosesOnEveryClick();
-    void columnMovedByItsHeaderIsSavedInItsNewPlace();
+    void columnDraggedMovesTheViewOnly();
 };
 
 void CommandsTest::newVehicleIsAppendedAndSaved()
@@ -366,6 +401,76 @@ void CommandsTest::currentRowStaysSelected()
     QCOMPARE(grid.Row(), 3);
 }
 
+void CommandsTest::unreadableDueDateIsRefused_data()
+{
+    QTest::addColumn<bool>("edit");  // false: a new vehicle, true: the first row changed
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("faulty");  // the field that gets the focus
+    QTest::newRow("month 13") << false << "13" << "2015" << "Edit_Monat";
+    QTest::newRow("month 0") << false << "0" << "2015" << "Edit_Monat";
+    QTest::newRow("month 123") << false << "123" << "2015" << "Edit_Monat";
+    QTest::newRow("month -5") << false << "-5" << "2015" << "Edit_Monat";
+    QTest::newRow("two-digit year") << false << "7" << "15" << "Edit_Jahr";
+    QTest::newRow("five-digit year") << false << "7" << "20150" << "Edit_Jahr";
+    QTest::newRow("letter in year") << false << "7" << "2O15" << "Edit_Jahr";
+    QTest::newRow("blank in year") << false << "7" << "201 " << "Edit_Jahr";
+    QTest::newRow("both wrong: the month first") << false << "13" << "15" << "Edit_Monat";
+    QTest::newRow("edit, month 13") << true << "13" << "2014" << "Edit_Monat";
+    QTest::newRow("edit, three-digit year") << true << "01" << "214" << "Edit_Jahr";
+}
+
+void CommandsTest::unreadableDueDateIsRefused()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    QFETCH(QString, faulty);
+    Started s(ThreeVehicles);
+    TForm1& form = *s.form;
+    if (edit) {
+        QTest::keyClick(Focused(), Qt::Key_E, Qt::AltModifier);
+        QTest::mouseClick(form.Edit_Monat, Qt::LeftButton);
+        form.Edit_Monat->selectAll();
+        Type(month);
+        QTest::mouseClick(form.Edit_Jahr, Qt::LeftButton);
+        form.Edit_Jahr->selectAll();
+        Type(year);
+    } else {
+        EnterNewVehicle(form, QStringLiteral("N-1"), QStringLiteral("Neu"), month, year);
+    }
+    s.rig.boxes.Then(BoxAnswerer::Key(Qt::Key_Return));
+    QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(s.rig.boxes.SeenTexts(),
+             QStringList{QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!")});
+    const SeenBox& box = s.rig.boxes.Seen().front();
+    QCOMPARE(box.title, QStringLiteral("Wagenuhr"));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(s.rig.boxes.Unexpected(), 0);
+    // Nothing changed, the panel stays open on the field at fault.
+    QCOMPARE(form.StringGrid1->RowCount(), 4);
+    QCOMPARE(RowText(form, 1), QStringLiteral("A-1|Erster|2014/01"));
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("3 Fahrzeuge"));
+    QCOMPARE(s.rig.ReadData(), ThreeVehicles);
+    QVERIFY(form.Panel1->isVisible());
+    QCOMPARE(form.focusWidget(), form.findChild<QWidget*>(faulty));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(Focused(), form.findChild<QWidget*>(faulty));
+
+    // Mended, the same panel saves.
+    QTest::mouseClick(form.Edit_Monat, Qt::LeftButton);
+    form.Edit_Monat->selectAll();
+    Type(QStringLiteral("07"));
+    QTest::mouseClick(form.Edit_Jahr, Qt::LeftButton);
+    form.Edit_Jahr->selectAll();
+    Type(QStringLiteral("2016"));
+    QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(s.rig.boxes.Seen().size(), 1);
+    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(s.rig.ReadData().contains(edit ? "\r\nA-1,Erster,2016/07\r\n" : "\r\nN-1,Neu,2016/07\r\n"));
+}
+
 void CommandsTest::deleteAnswers_data()
 {
     QTest::addColumn<BoxAnswerer::Answer>("answer");
@@ -396,25 +501,57 @@ void CommandsTest::deleteAnswers()
     QCOMPARE(form.StringGrid1->RowCount(), deleted ? 3 : 4);
     QCOMPARE(RowText(form, 1), deleted ? QStringLiteral("B-2|Zweiter|2014/02") : QStringLiteral("A-1|Erster|2014/01"));
     QCOMPARE(form.StringGrid1->Row(), 1);
-    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("3 Fahrzeuge"));
-    QCOMPARE(s.rig.ReadData(), ThreeVehicles);
+    // A confirmed deletion is counted and saved at once; "Nein" changes nothing.
+    QCOMPARE(form.LabelAnzahl->text(), deleted ? QStringLiteral("2 Fahrzeuge") : QStringLiteral("3 Fahrzeuge"));
+    QCOMPARE(s.rig.ReadData(), deleted ? QByteArray("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                                    "B-2,Zweiter,2014/02\r\nC-3,Dritter,2014/03\r\n")
+                                       : ThreeVehicles);
 }
 
-void CommandsTest::deleteReachesTheFileAtTheNextSave()
+void CommandsTest::deletionIsKeptAfterARestart()
+{
+    QByteArray saved;
+    {
+        Started s(ThreeVehicles);
+        TForm1& form = *s.form;
+        ClickRow(form, 2);
+        s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
+        QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
+        // The last row went; the current row is the new last one.
+        QCOMPARE(form.StringGrid1->Row(), 2);
+        QVERIFY(form.StringGrid1->selectionModel()->isRowSelected(1, {}));
+        QCOMPARE(s.rig.boxes.Seen().size(), 1);
+        saved = s.rig.ReadData();
+        // The window is closed without "&Speichern".
+    }
+    QCOMPARE(saved, QByteArray("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                               "A-1,Erster,2014/01\r\nB-2,Zweiter,2014/02\r\n"));
+    FormRig again;
+    again.WriteData(saved);
+    TForm1& form = again.Create();
+    QCOMPARE(form.StringGrid1->RowCount(), 3);
+    QCOMPARE(RowText(form, 2), QStringLiteral("B-2|Zweiter|2014/02"));
+}
+
+void CommandsTest::failedSaveOfADeletionKeepsItInTheTable()
 {
     Started s(ThreeVehicles);
     TForm1& form = *s.form;
-    ClickRow(form, 2);
-    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
-    QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
-    // The last row went; the current row is the new last one.
-    QCOMPARE(form.StringGrid1->Row(), 2);
-    QVERIFY(form.StringGrid1->selectionModel()->isRowSelected(1, {}));
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    ClickRow(form, 0);
+    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja"))).Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    {
+        // A file size limit below the register's size makes the save fail,
+        // also for root.
+        const FileSizeLimit limit(20);
+        QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
+    }
+    QCOMPARE(s.rig.boxes.Seen().size(), 2);
+    QCOMPARE(s.rig.boxes.Seen().at(1).text,
+             QStringLiteral("Datei \"%1\" kann nicht erstellt werden. File too large.").arg(s.rig.DataPath()));
+    QCOMPARE(form.StringGrid1->RowCount(), 3);
+    QCOMPARE(RowText(form, 1), QStringLiteral("B-2|Zweiter|2014/02"));
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("2 Fahrzeuge"));
-    QCOMPARE(s.rig.ReadData(), QByteArray("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
-                                          "A-1,Erster,2014/01\r\nB-2,Zweiter,2014/02\r\n"));
+    QCOMPARE(s.rig.ReadData(), ThreeVehicles);
 }
 
 void CommandsTest::lastVehicleCannotBeDeleted()
@@ -425,6 +562,80 @@ void CommandsTest::lastVehicleCannotBeDeleted()
     QCOMPARE(s.rig.boxes.Seen().size(), 1);
     QCOMPARE(RowText(*s.form, 1), QStringLiteral("AB-CD 123|Auto Mustermann|2015/11"));
     QCOMPARE(s.form->StringGrid1->RowCount(), 2);
+}
+
+void CommandsTest::fileChangedMeanwhileIsNotOverwrittenUnasked_data()
+{
+    QTest::addColumn<bool>("removed");   // false: the file was rewritten by someone else
+    QTest::addColumn<bool>("deletion");  // false: "&Speichern" of a new vehicle
+    QTest::addColumn<bool>("overwrite");
+    for (const bool removed : {false, true}) {
+        for (const bool deletion : {false, true}) {
+            for (const bool overwrite : {false, true}) {
+                QTest::addRow("%s, %s, %s", removed ? "removed" : "rewritten", deletion ? "deletion" : "save",
+                              overwrite ? "Ja" : "Nein")
+                    << removed << deletion << overwrite;
+            }
+        }
+    }
+}
+
+void CommandsTest::fileChangedMeanwhileIsNotOverwrittenUnasked()
+{
+    QFETCH(bool, removed);
+    QFETCH(bool, deletion);
+    QFETCH(bool, overwrite);
+    Started s(ThreeVehicles);
+    TForm1& form = *s.form;
+    // Someone else's register: one vehicle more than this window knows of.
+    const QByteArray theirs("5\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                            "A-1,Erster,2014/01\r\nB-2,Zweiter,2014/02\r\nC-3,Dritter,2014/03\r\nD-4,Vierter,2014/04\r\n");
+    if (removed)
+        QVERIFY(QFile::remove(s.rig.DataPath()));
+    else
+        s.rig.WriteData(theirs);
+    const QByteArray before = s.rig.ReadData();
+
+    if (deletion)
+        s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));  // the deletion's own question
+    s.rig.boxes.Then(BoxAnswerer::Click(overwrite ? QStringLiteral("&Ja") : QStringLiteral("&Nein")));
+    if (deletion) {
+        ClickRow(form, 0);
+        QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
+    } else {
+        EnterNewVehicle(form, QStringLiteral("N-1"), QStringLiteral("Neu"), QStringLiteral("7"), QStringLiteral("2016"));
+        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    }
+    const QString question = QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?");
+    QCOMPARE(s.rig.boxes.SeenTexts().last(), question);
+    const SeenBox& box = s.rig.boxes.Seen().last();
+    QCOMPARE(box.title, QStringLiteral("!! A C H T U N G !!"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    QCOMPARE(box.defaultButton, QStringLiteral("&Nein"));
+    QCOMPARE(s.rig.boxes.Unexpected(), 0);
+    // The table holds the change either way.
+    QCOMPARE(form.StringGrid1->RowCount(), deletion ? 3 : 5);
+
+    const QByteArray ours = deletion ? QByteArray("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                                  "B-2,Zweiter,2014/02\r\nC-3,Dritter,2014/03\r\n")
+                                     : QByteArray("5\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                                  "A-1,Erster,2014/01\r\nB-2,Zweiter,2014/02\r\n"
+                                                  "C-3,Dritter,2014/03\r\nN-1,Neu,2016/07\r\n");
+    if (!overwrite) {
+        QCOMPARE(s.rig.ReadData(), before);
+        QCOMPARE(form.Panel1->isVisible(), !deletion);
+        return;
+    }
+    QCOMPARE(s.rig.ReadData(), ours);
+    QVERIFY(!form.Panel1->isVisible());
+    // What was just written is this window's file now: the next save asks
+    // nothing.
+    const qsizetype seen = s.rig.boxes.Seen().size();
+    QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QCOMPARE(s.rig.boxes.Seen().size(), seen);
+    QCOMPARE(s.rig.ReadData(), ours);
 }
 
 void CommandsTest::cancelLeavesTableAndFile()
@@ -453,10 +664,13 @@ void CommandsTest::failedSaveKeepsThePanelOpen()
     QVERIFY(QDir().mkdir(s.rig.DataPath()));
     EnterNewVehicle(form, QStringLiteral("B-XY 9"), QStringLiteral("Kombi"), QStringLiteral("7"),
                     QStringLiteral("2015"));
-    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    // The file is gone since the start, so the save asks first.
+    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja"))).Then(BoxAnswerer::Click(QStringLiteral("OK")));
     QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
-    QCOMPARE(s.rig.boxes.Seen().size(), 1);
-    const QString text = s.rig.boxes.Seen().front().text;
+    QCOMPARE(s.rig.boxes.Seen().size(), 2);
+    QCOMPARE(s.rig.boxes.Seen().front().text,
+             QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?"));
+    const QString text = s.rig.boxes.Seen().back().text;
     QVERIFY2(text.startsWith(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(s.rig.DataPath())),
              qPrintable(text));
     QVERIFY(form.Panel1->isVisible());
@@ -535,12 +749,18 @@ void CommandsTest::infoPanelClosesOnEveryClick()
     QVERIFY(form.Panel1->isVisible());
 }
 
-void CommandsTest::columnMovedByItsHeaderIsSavedInItsNewPlace()
+void CommandsTest::columnDraggedMovesTheViewOnly()
 {
+    // B-2 is due in February 2014, A-1 overdue.
+    const YearMonth february2014{2014, 2};
     QByteArray saved;
     {
-        Started s;
-        TForm1& form = *s.form;
+        FormRig rig;
+        rig.WriteData(ThreeVehicles);
+        rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+        TForm1& form = rig.Create(february2014);
+        rig.Show();
+        QCOMPARE(rig.boxes.SeenTexts(), QStringList{QStringLiteral("TÜV ist fällig !")});
         QHeaderView* header = form.StringGrid1->horizontalHeader();
         QWidget* viewport = header->viewport();
         const int y = header->height() / 2;
@@ -552,30 +772,48 @@ void CommandsTest::columnMovedByItsHeaderIsSavedInItsNewPlace()
         QTest::mouseMove(viewport, QPoint(2, y));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(2, y));
 
-        QCOMPARE(RowText(form, 0), QStringLiteral("TÜV/HU|Kennzeichen|Fahrzeug"));
-        QCOMPARE(RowText(form, 1), QStringLiteral("2015/11|AB-CD 123|Auto Mustermann"));
-        QCOMPARE(header->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("TÜV/HU"));
-        QCOMPARE(header->logicalIndex(0), 0);
-        QCOMPARE(form.StringGrid1->columnWidth(0), 60);
-        QCOMPARE(form.StringGrid1->columnWidth(1), 82);
-        QCOMPARE(form.StringGrid1->columnWidth(2), 239);
-        QCOMPARE(form.StringGrid1->model()->index(0, 0).data().toString(), QStringLiteral("2015/11"));
+        // On screen the due date stands first, with its title and width.
+        QCOMPARE(header->logicalIndex(0), 2);
+        QCOMPARE(header->logicalIndex(1), 0);
+        QCOMPARE(header->sectionViewportPosition(2), 0);
+        QCOMPARE(header->sectionSize(2), 60);
+        QCOMPARE(header->sectionSize(0), 82);
+        QCOMPARE(header->sectionViewportPosition(0), 60);
+        QCOMPARE(form.StringGrid1->indexAt(QPoint(5, 5)).data().toString(), QStringLiteral("2014/01"));
+        // The table keeps the file's order, and the marks their rows.
+        QCOMPARE(RowText(form, 0), QStringLiteral("Kennzeichen|Fahrzeug|TÜV/HU"));
+        QCOMPARE(RowText(form, 2), QStringLiteral("B-2|Zweiter|2014/02"));
+        const auto* model = form.StringGrid1->model();
+        QCOMPARE(model->index(1, 0).data(Qt::FontRole).value<QFont>().bold(), true);
+        QCOMPARE(model->index(0, 0).data(Qt::FontRole).value<QFont>().bold(), false);
 
-        EnterNewVehicle(form, QStringLiteral("N-1"), QStringLiteral("Neu"), QStringLiteral("1"), QStringLiteral("2016"));
-        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
-        QCOMPARE(s.rig.ReadData(), QByteArray("3\r\n3\r\nT\xDCV/HU,Kennzeichen,Fahrzeug\r\n"
-                                              "2015/11,\"AB-CD 123\",\"Auto Mustermann\"\r\n"
-                                              "N-1,Neu,2016/01\r\n"));
-        saved = s.rig.ReadData();
+        // "B&earbeiten" fills plate, vehicle, month and year from their columns.
+        ClickRow(form, 1);
+        QTest::keyClick(Focused(), Qt::Key_E, Qt::AltModifier);
+        QCOMPARE(form.Edit_Kennzeichen->text(), QStringLiteral("B-2"));
+        QCOMPARE(form.Edit_Fahrzeug->text(), QStringLiteral("Zweiter"));
+        QCOMPARE(form.Edit_Monat->text(), QStringLiteral("02"));
+        QCOMPARE(form.Edit_Jahr->text(), QStringLiteral("2014"));
+        QTest::mouseClick(form.Edit_Fahrzeug, Qt::LeftButton);
+        Type(QStringLiteral("2"));
+        QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(rig.boxes.Seen().size(), 1);
+        saved = rig.ReadData();
+        QCOMPARE(saved, QByteArray("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                   "A-1,Erster,2014/01\r\nB-2,Zweiter2,2014/02\r\nC-3,Dritter,2014/03\r\n"));
     }
 
-    // The next start checks the column that now stands third.
+    // The next login start finds the due vehicle as before, and shows the
+    // file's order again.
     FormRig again;
     again.WriteData(saved);
-    again.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
-    again.Create(YearMonth{2015, 11});
+    QVERIFY(!wagenuhr::NothingDueAtLogin(again.Dir() + "Fahrzeuge.dat", february2014));
+    again.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Nein")));
+    TForm1& form = again.Create(february2014, "auto");
+    QCOMPARE(form.StringGrid1->horizontalHeader()->logicalIndex(0), 0);
     again.Show();
-    QCOMPARE(again.boxes.SeenTexts(), QStringList{QStringLiteral("'Auto' ist kein gültiger Integerwert.")});
+    QCOMPARE(again.boxes.SeenTexts(), QStringList{QStringLiteral("TÜV ist fällig, Anwendung öffnen?")});
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("1 TÜV fällig!"));
 }
 
 QTEST_MAIN(CommandsTest)

@@ -239,20 +239,6 @@ void HighlightTest::markingFollowsTheTable_data()
         wagenuhr::SortGridRows(table, 2);
         model.Sync();
     }) << QStringLiteral("OOD-");
-    // After a move the date is read from whatever column stands third.
-    QTest::newRow("due column to the front") << TableChange([](VehicleTable&, VehicleTableModel& model) {
-        model.MoveColumn(2, 0);
-    }) << QStringLiteral("----");
-    QTest::newRow("due column to the front and back") << TableChange([](VehicleTable&, VehicleTableModel& model) {
-        model.MoveColumn(2, 0);
-        model.MoveColumn(0, 2);
-    }) << QStringLiteral("ODO-");
-    QTest::newRow("descriptions into third place") << TableChange([](VehicleTable& table, VehicleTableModel& model) {
-        // Descriptions that read as dates, so that the moved column is read.
-        for (std::int32_t row = 1; row < table.RowCount(); ++row)
-            model.SetCell(1, row, "2014/11");
-        model.MoveColumn(1, 2);
-    }) << QStringLiteral("DDDD");
 }
 
 void HighlightTest::markingFollowsTheTable()

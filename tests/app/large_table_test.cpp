@@ -97,8 +97,9 @@ void LargeTableTest::appendingToTheLargestTableIsAListError()
     QCOMPARE(rig.boxes.Seen().size(), 2);
 
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    for (wagenuhr::AnsiLineEdit* field : {form.Edit_Kennzeichen, form.Edit_Fahrzeug, form.Edit_Monat, form.Edit_Jahr})
+    for (wagenuhr::AnsiLineEdit* field : {form.Edit_Kennzeichen, form.Edit_Fahrzeug, form.Edit_Monat})
         QTest::keyClicks(field, QStringLiteral("12"));
+    QTest::keyClicks(form.Edit_Jahr, QStringLiteral("2015"));
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
     // The table cannot grow by a row: the error box, and nothing is saved.

@@ -37,7 +37,6 @@ private slots:
     void followsRowAndColumnCounts();
     void tableOfOneRowHasNoHeader();
     void setCellReportsExactlyThatCell();
-    void moveColumnMovesTheCellsInTheTable();
     void hugeCountsAreShownUpToTheLimits();
 };
 
@@ -114,18 +113,6 @@ void ModelTest::setCellReportsExactlyThatCell()
     model.SetCell(0, 0, "Nummer");
     QCOMPARE(header.size(), 1);
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nummer"));
-}
-
-void ModelTest::moveColumnMovesTheCellsInTheTable()
-{
-    VehicleTable table = ThreeVehicles();
-    VehicleTableModel model(table);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.MoveColumn(2, 0);
-    QCOMPARE(table.CommaText(0), std::string("T\xDCV/HU,Kennzeichen,Fahrzeug"));
-    QCOMPARE(table.CommaText(3), std::string("2014/03,C-3,Dritter"));
-    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("TÜV/HU"));
-    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("2014/01"));
 }
 
 void ModelTest::hugeCountsAreShownUpToTheLimits()

@@ -270,7 +270,10 @@ public:
                     form.StringGrid1->verticalScrollBar(), &form};
         lastFile_ = Stamp(wagenuhr::DataFile);
         // Runs after the window's own handler of the click.
-        connect(form.BitBtn4, &QPushButton::clicked, this, &Monkey::CheckTheSave);
+        connect(form.BitBtn4, &QPushButton::clicked, this, [this] { CheckTheSave(true); });
+        // A confirmed deletion is saved at once; the entry panel may be open
+        // meanwhile, its mnemonic reaches the button beneath.
+        connect(form.BitBtn3, &QPushButton::clicked, this, [this] { CheckTheSave(false); });
     }
 
     // Acts until `actions` actions are done or a check fails.
@@ -287,7 +290,7 @@ public:
             WindowStep();
             CheckTheWindow();
             if (!(Stamp(wagenuhr::DataFile) == lastFile_))
-                Fail(QStringLiteral("the data file changed, but not by \"&Speichern\""));
+                Fail(QStringLiteral("the data file changed, but not by \"&Speichern\" or \"&Löschen\""));
         }
     }
 
@@ -482,7 +485,8 @@ private:
             break;
         case QMessageBox::NoIcon:
             ++notices_;
-            if (text != QStringLiteral("Bitte alle Felder ausfüllen!"))
+            if (text != QStringLiteral("Bitte alle Felder ausfüllen!") &&
+                text != QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!"))
                 Fail(QStringLiteral("unexpected notice \"%1\"").arg(text));
             break;
         case QMessageBox::Critical:
@@ -507,15 +511,15 @@ private:
     }
 
     // After a save the file holds exactly the window's table, and the entry
-    // panel is closed.
-    void CheckTheSave()
+    // panel is closed after "&Speichern".
+    void CheckTheSave(bool panelCloses)
     {
         const FileStamp now = Stamp(wagenuhr::DataFile);
         if (now == lastFile_)
             return;
         lastFile_ = now;
         ++saves_;
-        if (form_->Panel1->isVisible())
+        if (panelCloses && form_->Panel1->isVisible())
             Fail(QStringLiteral("the entry panel is still open after a save"));
         wagenuhr::VehicleTable loaded;
         try {

@@ -9,8 +9,9 @@
 // The window is built on DIR with the month 2013/01, shown, and sent a new
 // vehicle B-XY 9, Kombi, 7, 2015 through "&Anlegen", the keyboard and
 // "&Speichern". With --replace-by-directory the data file is replaced by an
-// empty directory of its name once the window is up. Every box is answered
-// with Return.
+// empty directory of its name once the window is up. The question whether to
+// overwrite a file changed meanwhile is answered "&Ja", every other box with
+// Return.
 //
 // Exit status: 0 when the window was driven to the end, 2 for bad
 // arguments, 3 when the restriction could not be set, 4 when the window did
@@ -108,8 +109,12 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     BoxAnswerer boxes;
-    for (int i = 0; i < 8; ++i)
-        boxes.Then(BoxAnswerer::Key(Qt::Key_Return));
+    for (int i = 0; i < 8; ++i) {
+        boxes.Then([](QMessageBox& box) {
+            const bool question = box.icon() == QMessageBox::Question;
+            QTest::keyClick(&box, question ? Qt::Key_J : Qt::Key_Return, question ? Qt::AltModifier : Qt::NoModifier);
+        });
+    }
 
     wagenuhr::TForm1 form(dir + "/", wagenuhr::YearMonth{2013, 1}, "");
     boxes.SetMainWindow(&form);

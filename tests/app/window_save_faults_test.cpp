@@ -226,6 +226,10 @@ void WindowSaveFaultsTest::failedSaveKeepsTheRegister()
     QStringList expected;
     for (const QString& text : startBoxes)
         expected << (text == QStringLiteral("<create error>") ? expectedText : text);
+    // A register that turned into a directory is no longer the file the
+    // window read: the save asks before it tries.
+    if (setup == Setup::DirectoryAfterStart)
+        expected << QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?");
     expected << expectedText;
     QCOMPARE(texts, expected);
     const QJsonObject saveBox = report.value(QStringLiteral("boxes")).toArray().last().toObject();

@@ -95,10 +95,9 @@ TEST(CountDueVehicles, DesignTimeTableFailsOnEmptyCell)
     EXPECT_EQ(due, 0);
 }
 
-TEST(CountDueVehicles, ReadsWhateverColumnStandsThird)
+TEST(CountDueVehicles, ReadsWhateverColumnStandsThirdInTheFile)
 {
-    VehicleTable table = MakeTable({{"K", "F", "T"}, {"p", "Kombi", "2014/11"}});
-    table.MoveColumn(2, 0);
+    VehicleTable table = MakeTable({{"T", "K", "F"}, {"2014/11", "p", "Kombi"}});
     int due = -1;
     try {
         CountDueVehicles(table, due, kNovember2014);

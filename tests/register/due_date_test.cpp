@@ -64,33 +64,40 @@ struct FieldsCase {
     const char* name;
     const char* year;
     const char* month;
-    bool valid;
+    DueDateFault fault;
 };
 
 class EntryFields : public testing::TestWithParam<FieldsCase> {};
 
 TEST_P(EntryFields, AcceptOnlyFourDigitYearAndMonthOneToTwelve)
 {
-    EXPECT_EQ(IsValidDueDate(GetParam().year, GetParam().month), GetParam().valid);
-    // Whatever is accepted, the due check reads back as that month.
-    if (GetParam().valid) {
-        const auto due = TryReadDueDate(DueDateText(GetParam().year, GetParam().month));
+    const FieldsCase& c = GetParam();
+    EXPECT_EQ(FaultOfDueDate(c.year, c.month), c.fault);
+    EXPECT_EQ(IsValidDueDate(c.year, c.month), c.fault == DueDateFault::None);
+    // Whatever is accepted, the due check reads back as that year and month.
+    if (c.fault == DueDateFault::None) {
+        const auto due = TryReadDueDate(DueDateText(c.year, c.month));
         ASSERT_TRUE(due);
-        EXPECT_GE(due->month, 1);
-        EXPECT_LE(due->month, 12);
+        EXPECT_EQ(due->year, std::stoi(c.year));
+        EXPECT_EQ(due->month, std::stoi(c.month));
     }
 }
 
+constexpr auto None = DueDateFault::None;
+constexpr auto Month = DueDateFault::Month;
+constexpr auto Year = DueDateFault::Year;
+
 INSTANTIATE_TEST_SUITE_P(
     Fields, EntryFields,
-    testing::Values(FieldsCase{"Plain", "2015", "07", true}, FieldsCase{"January", "2015", "01", true},
-                    FieldsCase{"December", "0000", "12", true}, FieldsCase{"MonthThirteen", "2015", "13", false},
-                    FieldsCase{"MonthZero", "2015", "00", false}, FieldsCase{"ThreeDigitMonth", "2015", "123", false},
-                    FieldsCase{"OneDigitMonth", "2015", "7", false}, FieldsCase{"NegativeMonth", "2015", "-5", false},
-                    FieldsCase{"TwoDigitYear", "15", "07", false}, FieldsCase{"FiveDigitYear", "20150", "07", false},
-                    FieldsCase{"SignedYear", "+015", "07", false}, FieldsCase{"BlankInYear", " 015", "07", false},
-                    FieldsCase{"HexMonth", "2015", "$C", false}, FieldsCase{"BlankMonth", "2015", " 7", false},
-                    FieldsCase{"LettersInYear", "20l5", "07", false}, FieldsCase{"Empty", "", "", false}),
+    testing::Values(FieldsCase{"Plain", "2015", "07", None}, FieldsCase{"January", "2015", "01", None},
+                    FieldsCase{"YearZero", "0000", "12", None}, FieldsCase{"MonthThirteen", "2015", "13", Month},
+                    FieldsCase{"MonthZero", "2015", "00", Month}, FieldsCase{"ThreeDigitMonth", "2015", "123", Month},
+                    FieldsCase{"OneDigitMonth", "2015", "7", Month}, FieldsCase{"NegativeMonth", "2015", "-5", Month},
+                    FieldsCase{"HexMonth", "2015", "$C", Month}, FieldsCase{"BlankMonth", "2015", " 7", Month},
+                    FieldsCase{"TwoDigitYear", "15", "07", Year}, FieldsCase{"FiveDigitYear", "20150", "07", Year},
+                    FieldsCase{"SignedYear", "+015", "07", Year}, FieldsCase{"BlankInYear", " 015", "07", Year},
+                    FieldsCase{"LettersInYear", "20l5", "07", Year}, FieldsCase{"BothWrong", "15", "13", Month},
+                    FieldsCase{"Empty", "", "", Month}),
     [](const testing::TestParamInfo<FieldsCase>& p) { return std::string(p.param.name); });
 
 TEST(AddMonths, CrossesYearsBothWays)

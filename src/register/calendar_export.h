@@ -28,7 +28,8 @@ namespace wagenuhr {
 // What an export wrote and what it left out.
 struct CalendarExport {
     int events = 0;       // events written
-    int skipped = 0;      // data rows left out, for whatever reason
+    int skipped = 0;      // data rows left out: no calendar month as due date,
+                          // or beyond the limit
     int beyondLimit = 0;  // of those, rows with a readable due date left out
                           // only because the limit of events was reached
 };
@@ -45,8 +46,13 @@ struct CalendarOptions {
     int maxEvents = kMaxCalendarEvents;
 };
 
+// The last year a calendar event can fall in: libical takes no date after
+// the year 3000 (and makes a broken event of one), so a due date after it,
+// certainly a typing error, is left out like an unreadable one.
+inline constexpr int kLastCalendarYear = 3000;
+
 // The month a due-date text stands for in a calendar: read by TryReadDueDate,
-// and only when the month is 1 .. 12 and the year 1 .. 9999.
+// and only when the month is 1 .. 12 and the year 1 .. kLastCalendarYear.
 std::optional<YearMonth> CalendarMonthOfDueDate(std::string_view text);
 
 // The UID of the event for a row with `plate` (Windows-1252 bytes) that has

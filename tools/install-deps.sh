@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libicu-dev qt6-base-dev
+  libicu-dev libical-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  locales hyperfine time desktop-file-utils libglib2.0-bin python3
+  locales hyperfine time desktop-file-utils libglib2.0-bin python3 khal
   fontconfig fonts-dejavu-core fonts-liberation2
 )
 

@@ -1,0 +1,202 @@
+#include "calendar_export.h"
+
+#include "platform/cp1252.h"
+#include "platform/textfile.h"
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+namespace wagenuhr {
+
+namespace {
+
+constexpr char kProdId[] = "-//Wagenuhr//Wagenuhr Fahrzeugliste//DE";
+constexpr char kUidDomain[] = "@wagenuhr";
+// Days before the first day of the due month at which the calendar reminds.
+constexpr int kReminderDays = 14;
+
+struct ComponentFree {
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+// libical returns nothing only when it runs out of memory.
+template <class T>
+T* Made(T* made)
+{
+    if (made == nullptr)
+        throw std::bad_alloc();
+    return made;
+}
+
+Component NewComponent(icalcomponent_kind kind)
+{
+    return Component(Made(icalcomponent_new(kind)));
+}
+
+void Add(icalcomponent* component, icalproperty* property)
+{
+    icalcomponent_add_property(component, Made(property));
+}
+
+// The component as iCalendar text, escaped and folded by libical.
+std::string AsText(icalcomponent* component)
+{
+    char* text = Made(icalcomponent_as_ical_string_r(component));
+    std::string result(text);
+    icalmemory_free_buffer(text);
+    return result;
+}
+
+// A cell as the value of a TEXT property: UTF-8. Control characters, which
+// such a value may not hold (and a NUL would cut short), become spaces.
+std::string TextValue(std::string_view cell)
+{
+    std::string utf8 = Cp1252ToUtf8(cell);
+    for (char& c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+    return utf8;
+}
+
+icaltimetype Date(int year, int month, int day)
+{
+    icaltimetype date = icaltime_null_date();
+    date.year = year;
+    date.month = month;
+    date.day = day;
+    return date;
+}
+
+// The event of a row due in `due`, with an empty UID set in `uid`.
+Component NewEvent(const TableRow& row, YearMonth due, icaltimetype stamp, icalproperty*& uid)
+{
+    const std::string summary =
+        "TÜV/HU fällig: " + TextValue(row.Cell(0)) + " (" + TextValue(row.Cell(1)) + ")";
+    Component event = NewComponent(ICAL_VEVENT_COMPONENT);
+    uid = Made(icalproperty_new_uid(""));
+    icalcomponent_add_property(event.get(), uid);
+    Add(event.get(), icalproperty_new_dtstamp(stamp));
+    // All day on the first of the month; the end date is the day after.
+    Add(event.get(), icalproperty_new_dtstart(Date(due.year, due.month, 1)));
+    Add(event.get(), icalproperty_new_dtend(Date(due.year, due.month, 2)));
+    Add(event.get(), icalproperty_new_summary(summary.c_str()));
+    Add(event.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_null_duration();
+    trigger.duration.is_neg = 1;
+    trigger.duration.days = kReminderDays;
+    Component alarm = NewComponent(ICAL_VALARM_COMPONENT);
+    Add(alarm.get(), icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    Add(alarm.get(), icalproperty_new_description(summary.c_str()));
+    Add(alarm.get(), icalproperty_new_trigger(trigger));
+    icalcomponent_add_component(event.get(), alarm.release());
+    return event;
+}
+
+}  // namespace
+
+std::optional<YearMonth> CalendarMonthOfDueDate(std::string_view text)
+{
+    const std::optional<YearMonth> due = TryReadDueDate(text);
+    if (!due || due->month < 1 || due->month > 12 || due->year < 1 || due->year > kLastCalendarYear)
+        return std::nullopt;
+    return due;
+}
+
+std::string CalendarUid(std::string_view plate, std::int64_t earlierSamePlate)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    auto mix = [&](unsigned char byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3u;
+    };
+    for (const char c : plate)
+        mix(static_cast<unsigned char>(c));
+    mix(0);
+    for (const char c : std::to_string(earlierSamePlate))
+        mix(static_cast<unsigned char>(c));
+
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string uid(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        uid[static_cast<std::size_t>(i)] = kHex[hash & 0xF];
+        hash >>= 4;
+    }
+    return uid + kUidDomain;
+}
+
+CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void(std::string_view)>& sink,
+                             const CalendarOptions& options)
+{
+    const std::time_t now = options.stamp ? *options.stamp : std::time(nullptr);
+    const icaltimetype stamp = icaltime_from_timet_with_zone(now, 0, icaltimezone_get_utc_timezone());
+
+    Component calendar = NewComponent(ICAL_VCALENDAR_COMPONENT);
+    Add(calendar.get(), icalproperty_new_prodid(kProdId));
+    Add(calendar.get(), icalproperty_new_version("2.0"));
+    // libical writes a component as its BEGIN line, its properties, its
+    // sub-components and its END line. The events are written one by one
+    // in place of the sub-components, so that a large register never stands
+    // in memory as a whole.
+    const std::string frame = AsText(calendar.get());
+    const std::size_t endLine = frame.rfind("END:VCALENDAR");
+    sink(std::string_view(frame).substr(0, endLine));
+
+    CalendarExport counts;
+    const int maxEvents = std::max(options.maxEvents, 0);
+    // Rows seen so far per plate, for the UIDs.
+    std::unordered_map<std::string, std::int64_t> rowsWithPlate;
+    table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
+        std::int64_t& earlier = rowsWithPlate[row.Cell(0)];
+        const std::int64_t first = earlier;
+        earlier += count;
+
+        const std::optional<YearMonth> due = CalendarMonthOfDueDate(row.Cell(2));
+        if (!due) {
+            counts.skipped += count;
+            return;
+        }
+        const std::int32_t written = std::min(count, maxEvents - counts.events);
+        if (written > 0) {
+            // Equal rows give equal events but for their UIDs.
+            icalproperty* uid = nullptr;
+            Component event = NewEvent(row, *due, stamp, uid);
+            for (std::int32_t i = 0; i < written; ++i) {
+                icalproperty_set_uid(uid, CalendarUid(row.Cell(0), first + i).c_str());
+                sink(AsText(event.get()));
+            }
+        }
+        counts.events += written;
+        counts.skipped += count - written;
+        counts.beyondLimit += count - written;
+    });
+
+    sink(std::string_view(frame).substr(endLine));
+    return counts;
+}
+
+std::string CalendarText(const VehicleTable& table, CalendarExport& counts, const CalendarOptions& options)
+{
+    std::string text;
+    counts = WriteCalendar(table, [&](std::string_view piece) { text.append(piece); }, options);
+    return text;
+}
+
+CalendarExport ExportCalendar(const VehicleTable& table, const std::string& path, const CalendarOptions& options)
+{
+    LineFileWriter out(path);
+    const CalendarExport counts = WriteCalendar(table, [&](std::string_view piece) { out.Write(piece); }, options);
+    out.Commit();
+    return counts;
+}
+
+}  // namespace wagenuhr

@@ -160,6 +160,7 @@ void TForm1::FormShow(QObject*)
 void TForm1::BitBtn1Click(QObject*)
 {
     NewEntry = true;
+    appendedRow_.reset();
     Panel1->show();
     Edit_Kennzeichen->clear();
     Edit_Fahrzeug->clear();
@@ -172,6 +173,7 @@ void TForm1::BitBtn1Click(QObject*)
 void TForm1::BitBtn2Click(QObject*)
 {
     NewEntry = false;
+    appendedRow_.reset();
     Panel1->show();
     const std::int32_t r = StringGrid1->Row();
     Edit_Kennzeichen->setText(FromAnsi(StringGrid1->Cells(0, r)));
@@ -197,6 +199,10 @@ void TForm1::BitBtn3Click(QObject*)
         // The last vehicle stays, and then there is nothing to save.
         if (StringGrid1->RowCount() == rowsBefore)
             return;
+        if (appendedRow_ && *appendedRow_ == row)
+            appendedRow_.reset();
+        else if (appendedRow_ && *appendedRow_ > row)
+            --*appendedRow_;
         // A deletion is kept at once: closing the window must not bring the
         // vehicle back at the next start.
         ShowVehicleCount();
@@ -225,9 +231,12 @@ void TForm1::BitBtn4Click(QObject*)
         return;
     }
     std::int32_t r;
-    if (NewEntry) {
+    if (NewEntry && appendedRow_) {
+        r = *appendedRow_;
+    } else if (NewEntry) {
         r = StringGrid1->RowCount();
         StringGrid1->SetRowCount(std::int64_t{r} + 1);
+        appendedRow_ = r;
     } else {
         r = StringGrid1->Row();
     }
@@ -237,6 +246,7 @@ void TForm1::BitBtn4Click(QObject*)
     ShowVehicleCount();
     if (!SaveTable())
         return;
+    appendedRow_.reset();
     Panel1->hide();
 }
 

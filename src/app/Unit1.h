@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -96,6 +98,11 @@ private:
     bool closedByFormShow_ = false;
     // The data file as this window last read or wrote it.
     DataFileStamp dataFileStamp_;
+    // The row that "&Speichern" appended for the new vehicle while its save
+    // did not go through (an error, or the user kept a changed file): the
+    // entry panel is still open on it, and saving again fills it anew
+    // instead of appending the vehicle a second time.
+    std::optional<std::int32_t> appendedRow_;
 };
 
 // The main window.

@@ -36,6 +36,8 @@ public:
     // The answer for the next box; boxes without an answer are closed with
     // Escape and counted as unexpected.
     BoxAnswerer& Then(Answer answer);
+    // Forgets the answers that no box has taken yet.
+    void ClearAnswers() { answers_.clear(); }
     void SetMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
 
     const QList<SeenBox>& Seen() const { return seen_; }

@@ -676,6 +676,17 @@ void CommandsTest::failedSaveKeepsThePanelOpen()
     QVERIFY(form.Panel1->isVisible());
     QCOMPARE(RowText(form, 2), QStringLiteral("B-XY 9|Kombi|2015/07"));
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("2 Fahrzeuge"));
+
+    // The way cleared, "&Speichern" again saves the vehicle once, not twice.
+    QVERIFY(QDir().rmdir(s.rig.DataPath()));
+    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
+    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QCOMPARE(s.rig.boxes.Seen().size(), 3);
+    QVERIFY(!form.Panel1->isVisible());
+    QCOMPARE(form.StringGrid1->RowCount(), 3);
+    QCOMPARE(s.rig.ReadData(), QByteArray("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                          "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"
+                                          "\"B-XY 9\",Kombi,2015/07\r\n"));
 }
 
 void CommandsTest::entryFieldsTakeOnlyWindows1252_data()

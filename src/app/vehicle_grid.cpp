@@ -20,6 +20,13 @@ constexpr const char* HeaderStyle =
 
 constexpr int RowHeight = 24;
 
+// A palette whose cells are drawn dark, as in Breeze Dark or GNOME's dark
+// style.
+bool IsDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128;
+}
+
 }  // namespace
 
 VehicleGrid::VehicleGrid(QWidget* parent) : QTableView(parent)
@@ -52,6 +59,7 @@ VehicleGrid::VehicleGrid(QWidget* parent) : QTableView(parent)
     header->setStyleSheet(HeaderStyle);
     header->setCursor(Qt::PointingHandCursor);
 
+    model_.SetDarkPalette(IsDark(palette()));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &VehicleGrid::KeepCurrentRow);
     KeepCurrentRow();
 }
@@ -87,6 +95,13 @@ void VehicleGrid::SetColWidths(std::initializer_list<int> widths)
     int col = 0;
     for (const int width : widths)
         setColumnWidth(col++, width);
+}
+
+void VehicleGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        model_.SetDarkPalette(IsDark(palette()));
 }
 
 void VehicleGrid::mousePressEvent(QMouseEvent* event)

@@ -28,7 +28,8 @@ constexpr std::int32_t DueColumn = 2;
 // What a change of a cell's text may change in the view.
 const QList<int> TextRoles{Qt::DisplayRole};
 // A change of the due date also changes the whole row's highlight.
-const QList<int> RowRoles{Qt::DisplayRole, Qt::BackgroundRole, Qt::FontRole};
+const QList<int> MarkRoles{Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
+const QList<int> RowRoles{Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
 
 }  // namespace
 
@@ -59,17 +60,15 @@ QVariant VehicleTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return FromAnsi(table_.Cell(index.column(), TableRow(index.row())));
     case Qt::BackgroundRole:
-        switch (RowDue(index.row())) {
-        case Due::ThisMonth:
-            return DueBackground();
-        case Due::Overdue:
-            return OverdueBackground();
-        case Due::No:
-            break;
-        }
+        if (const auto mark = RowMark(index.row()))
+            return mark->background;
+        return {};
+    case Qt::ForegroundRole:
+        if (const auto mark = RowMark(index.row()))
+            return mark->text;
         return {};
     case Qt::FontRole:
-        if (RowDue(index.row()) == Due::ThisMonth) {
+        if (const auto mark = RowMark(index.row()); mark && mark->bold) {
             // Only the weight: the rest comes from the grid's font.
             QFont bold;
             bold.setBold(true);
@@ -84,34 +83,51 @@ QVariant VehicleTableModel::data(const QModelIndex& index, int role) const
 void VehicleTableModel::SetToday(YearMonth today)
 {
     today_ = today;
+    MarksChanged();
+}
+
+void VehicleTableModel::SetDarkPalette(bool dark)
+{
+    if (dark == darkPalette_)
+        return;
+    darkPalette_ = dark;
+    MarksChanged();
+}
+
+void VehicleTableModel::MarksChanged()
+{
     if (shownRows_ > 0 && shownCols_ > 0)
-        emit dataChanged(index(0, 0), index(shownRows_ - 1, shownCols_ - 1), {Qt::BackgroundRole, Qt::FontRole});
+        emit dataChanged(index(0, 0), index(shownRows_ - 1, shownCols_ - 1), MarkRoles);
 }
 
-QColor VehicleTableModel::DueBackground()
+std::optional<VehicleTableModel::Mark> VehicleTableModel::MarkOf(DueState state, bool darkPalette)
 {
-    return QColor(0xff, 0xc4, 0xc4);
+    // Text and background of each mark differ in lightness by far more than
+    // the 4.5 : 1 contrast that text needs.
+    switch (state) {
+    case DueState::DueThisMonth:
+        return darkPalette ? Mark{QColor(0x7a, 0x1f, 0x1f), QColor(0xff, 0xff, 0xff), true}
+                           : Mark{QColor(0xff, 0xc4, 0xc4), QColor(0x00, 0x00, 0x00), true};
+    case DueState::Overdue:
+        return darkPalette ? Mark{QColor(0x5c, 0x3a, 0x1a), QColor(0xff, 0xff, 0xff), false}
+                           : Mark{QColor(0xfb, 0xe0, 0xc4), QColor(0x00, 0x00, 0x00), false};
+    case DueState::DueNextMonth:
+        return darkPalette ? Mark{QColor(0x4c, 0x48, 0x10), QColor(0xff, 0xff, 0xff), false}
+                           : Mark{QColor(0xff, 0xf3, 0xb8), QColor(0x00, 0x00, 0x00), false};
+    case DueState::Unreadable:
+    case DueState::Later:
+        break;
+    }
+    return std::nullopt;
 }
 
-QColor VehicleTableModel::OverdueBackground()
-{
-    return QColor(0xfb, 0xe9, 0xd7);
-}
-
-VehicleTableModel::Due VehicleTableModel::RowDue(int modelRow) const
+std::optional<VehicleTableModel::Mark> VehicleTableModel::RowMark(int modelRow) const
 {
     const std::int32_t row = TableRow(modelRow);
     // Row 0 is the header, also while it is shown as a data row.
     if (!today_ || row < 1)
-        return Due::No;
-    switch (StateOfDueText(table_.Cell(DueColumn, row), *today_)) {
-    case DueState::DueThisMonth:
-        return Due::ThisMonth;
-    case DueState::Overdue:
-        return Due::Overdue;
-    default:
-        return Due::No;
-    }
+        return std::nullopt;
+    return MarkOf(StateOfDueText(table_.Cell(DueColumn, row), *today_), darkPalette_);
 }
 
 QVariant VehicleTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -6,10 +6,13 @@
 // may announce two billion of either, and Qt's views keep state for every
 // row and column they are told of.
 //
-// Once the model knows today's month, it marks the data rows by their due
-// date, read as the due check reads it: a row due this month in bold on light
-// red, an overdue row on a paler colour, every other row (a later date, or a
-// date that is no year and month) plainly. The header row is never marked.
+// Once the model knows today's month, it marks the data rows by the state of
+// their due date: a row due this month in bold on red, an overdue row on
+// orange, a row due next month on yellow, every other row (a later date, or
+// a date that is no year and month) plainly. The header row is never marked.
+// Each mark sets its text colour with its background, in light shades under a
+// light palette and in dark ones under a dark palette, so that it stays
+// readable in either; a selected row is drawn in the palette's own colours.
 #pragma once
 
 #include "register/due_check.h"
@@ -47,9 +50,16 @@ public:
     // row is drawn plainly.
     void SetToday(YearMonth today);
 
-    // The background of a row due this month, and of an overdue one.
-    static QColor DueBackground();
-    static QColor OverdueBackground();
+    // How a row in `state` is drawn: nothing for a plain row.
+    struct Mark {
+        QColor background;
+        QColor text;
+        bool bold = false;
+    };
+    static std::optional<Mark> MarkOf(DueState state, bool darkPalette);
+
+    // Whether the view's palette is a dark one; the marks follow it.
+    void SetDarkPalette(bool dark);
 
     // Brings the model up to date after the table was changed directly.
     void Sync();
@@ -58,11 +68,12 @@ public:
     void SetCell(std::int32_t col, std::int32_t row, std::string value);
 
 private:
-    enum class Due { No, ThisMonth, Overdue };
-    Due RowDue(int modelRow) const;
+    std::optional<Mark> RowMark(int modelRow) const;
+    void MarksChanged();
 
     VehicleTable& table_;
     std::optional<YearMonth> today_;
+    bool darkPalette_ = false;
     // What the views were last told.
     int shownRows_ = 0;
     int shownCols_ = 0;

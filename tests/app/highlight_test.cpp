@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,22 +32,58 @@ namespace {
 
 constexpr YearMonth November2014{2014, 11};
 
-// How a row is marked: 'D' due this month (bold on the due colour), 'O'
-// overdue (the overdue colour, regular weight), '-' plain.
+// How a row is marked: 'D' due this month, 'O' overdue, 'N' due next month,
+// each with its background, text colour and weight under a light palette;
+// '-' plain, '?' anything else.
 char Marking(const QAbstractItemModel& model, int row, int col)
 {
     const QModelIndex cell = model.index(row, col);
     const QVariant background = cell.data(Qt::BackgroundRole);
+    const QVariant text = cell.data(Qt::ForegroundRole);
     const QVariant font = cell.data(Qt::FontRole);
     const bool bold = font.isValid() && qvariant_cast<QFont>(font).bold();
     if (!background.isValid())
-        return bold ? '!' : '-';
-    const QColor colour = qvariant_cast<QColor>(background);
-    if (colour == VehicleTableModel::DueBackground() && bold)
-        return 'D';
-    if (colour == VehicleTableModel::OverdueBackground() && !bold)
-        return 'O';
+        return bold || text.isValid() ? '!' : '-';
+    for (const auto& [state, letter] : {std::pair{wagenuhr::DueState::DueThisMonth, 'D'},
+                                        std::pair{wagenuhr::DueState::Overdue, 'O'},
+                                        std::pair{wagenuhr::DueState::DueNextMonth, 'N'}}) {
+        const auto mark = VehicleTableModel::MarkOf(state, false);
+        if (qvariant_cast<QColor>(background) == mark->background && qvariant_cast<QColor>(text) == mark->text &&
+            bold == mark->bold)
+            return letter;
+    }
     return '?';
+}
+
+// The relative luminance of a colour and the contrast of two, as the Web
+// Content Accessibility Guidelines define them.
+double Luminance(const QColor& colour)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A palette like KDE's Breeze Dark.
+QPalette DarkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x31, 0x36, 0x3b));
+    palette.setColor(QPalette::WindowText, QColor(0xef, 0xf0, 0xf1));
+    palette.setColor(QPalette::Base, QColor(0x1b, 0x1e, 0x20));
+    palette.setColor(QPalette::AlternateBase, QColor(0x23, 0x26, 0x29));
+    palette.setColor(QPalette::Text, QColor(0xfc, 0xfc, 0xfc));
+    palette.setColor(QPalette::Button, QColor(0x31, 0x36, 0x3b));
+    palette.setColor(QPalette::ButtonText, QColor(0xfc, 0xfc, 0xfc));
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    palette.setColor(QPalette::HighlightedText, QColor(0xfc, 0xfc, 0xfc));
+    return palette;
 }
 
 // The marking of every data row, one character each; a row whose cells are
@@ -110,6 +147,7 @@ private slots:
     void markingFollowsTheTable_data();
     void markingFollowsTheTable();
     void windowMarksWithItsDateAcrossItsCommands();
+    void gridDrawsMarksAndTheCurrentRowAboveThem_data();
     void gridDrawsMarksAndTheCurrentRowAboveThem();
 };
 
@@ -124,9 +162,10 @@ void HighlightTest::rowIsMarkedByItsDueDate_data()
     QTest::newRow("last month") << QByteArray("2014/10") << 'O' << false;
     QTest::newRow("last year, later month") << QByteArray("2013/12") << 'O' << false;
     QTest::newRow("month zero") << QByteArray("2014/00") << 'O' << false;
-    QTest::newRow("next month") << QByteArray("2014/12") << '-' << false;
+    QTest::newRow("next month") << QByteArray("2014/12") << 'N' << false;
+    QTest::newRow("two months on") << QByteArray("2015/01") << '-' << false;
     QTest::newRow("same month next year") << QByteArray("2015/11") << '-' << false;
-    QTest::newRow("next year, earlier month") << QByteArray("2015/01") << '-' << false;
+    QTest::newRow("next year, earlier month") << QByteArray("2015/10") << '-' << false;
     // Only the first four and the last two characters are read.
     QTest::newRow("other separator") << QByteArray("2014-11") << 'D' << false;
     QTest::newRow("hexadecimal month") << QByteArray("2014/$B") << 'D' << false;
@@ -286,7 +325,7 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
     wagenuhr::TForm1& form = rig.Create(November2014);
     const QAbstractItemModel& model = *form.StringGrid1->model();
     // Loaded and sorted by due date.
-    QCOMPARE(Markings(model), QStringLiteral("OD-"));
+    QCOMPARE(Markings(model), QStringLiteral("ODN"));
 
     // A new vehicle due this month, through the entry panel.
     form.BitBtn1Click(form.BitBtn1);
@@ -296,7 +335,7 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
     form.Edit_Jahr->setText(QStringLiteral("2014"));
     form.BitBtn4Click(form.BitBtn4);
     QCOMPARE(RowText(form, 4), QStringLiteral("D-4|Vierter|2014/11"));
-    QCOMPARE(Markings(model), QStringLiteral("OD-D"));
+    QCOMPARE(Markings(model), QStringLiteral("ODND"));
 
     // The overdue vehicle put off to next year.
     form.StringGrid1->SetRow(1);
@@ -304,7 +343,7 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
     form.Edit_Jahr->setText(QStringLiteral("2015"));
     form.BitBtn4Click(form.BitBtn4);
     QCOMPARE(RowText(form, 1), QStringLiteral("B-2|Zweiter|2015/10"));
-    QCOMPARE(Markings(model), QStringLiteral("-D-D"));
+    QCOMPARE(Markings(model), QStringLiteral("-DND"));
 
     // The first vehicle due this month deleted.
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
@@ -312,13 +351,28 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
     form.BitBtn3Click(form.BitBtn3);
     QCOMPARE(rig.boxes.Unexpected(), 0);
     QCOMPARE(RowText(form, 2), QStringLiteral("A-1|Erster|2014/12"));
-    QCOMPARE(Markings(model), QStringLiteral("--D"));
+    QCOMPARE(Markings(model), QStringLiteral("-ND"));
+}
+
+void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
 }
 
 void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem()
 {
+    QFETCH(bool, dark);
     wagenuhr::VehicleGrid grid;
-    grid.Change([](VehicleTable& table) { table = TableOf({"2014/10", "2014/10", "2014/11", "2015/01"}); });
+    if (dark)
+        grid.setPalette(DarkPalette());
+    // Rows: current (overdue beneath), overdue, due, due next month, later.
+    grid.Change([](VehicleTable& table) {
+        table = TableOf({"2014/10", "2014/10", "2014/11", "2014/12", "2015/01"});
+        for (std::int32_t row = 1; row < table.RowCount(); ++row)
+            table.SetCell(1, row, "Wagen Wagen Wagen");
+    });
     grid.Model().SetToday(November2014);
     grid.SetColWidths({82, 239, 60});
     grid.resize(406, 231);
@@ -328,24 +382,45 @@ void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem()
 
     const QImage picture = grid.viewport()->grab().toImage();
     // A point of the description cell right of its text.
-    auto colourOfRow = [&](int modelRow) {
+    auto colourOfRow = [&](const QImage& image, int modelRow) {
         const QRect cell = grid.visualRect(grid.model()->index(modelRow, 1));
-        return picture.pixelColor(cell.right() - 4, cell.center().y());
+        return image.pixelColor(cell.right() - 4, cell.center().y());
+    };
+    // Of the description cell's pixels, the one that stands out most from
+    // the cell's background: the core of a letter.
+    auto textOfRow = [&](int modelRow) {
+        const QRect cell = grid.visualRect(grid.model()->index(modelRow, 1)).adjusted(1, 1, -1, -1);
+        const QColor background = colourOfRow(picture, modelRow);
+        QColor text = background;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (Contrast(pixel, background) > Contrast(text, background))
+                    text = pixel;
+            }
+        }
+        return text;
     };
     const QPalette palette = grid.palette();
-    const QColor current = colourOfRow(0);
+    const QColor current = colourOfRow(picture, 0);
     QVERIFY2(current == palette.color(QPalette::Active, QPalette::Highlight) ||
                  current == palette.color(QPalette::Inactive, QPalette::Highlight),
              qPrintable(current.name()));
-    QCOMPARE(colourOfRow(1).name(), VehicleTableModel::OverdueBackground().name());
-    QCOMPARE(colourOfRow(2).name(), VehicleTableModel::DueBackground().name());
-    QCOMPARE(colourOfRow(3).name(), palette.color(QPalette::Base).name());
+    const wagenuhr::DueState states[] = {wagenuhr::DueState::Overdue, wagenuhr::DueState::DueThisMonth,
+                                         wagenuhr::DueState::DueNextMonth};
+    for (int row = 1; row <= 3; ++row) {
+        const auto mark = VehicleTableModel::MarkOf(states[row - 1], dark);
+        QCOMPARE(colourOfRow(picture, row).name(), mark->background.name());
+        const double contrast = Contrast(textOfRow(row), colourOfRow(picture, row));
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("row %1: contrast %2 : 1").arg(row).arg(contrast)));
+    }
+    QCOMPARE(colourOfRow(picture, 4).name(), palette.color(QPalette::Base).name());
+    QVERIFY(Contrast(textOfRow(4), colourOfRow(picture, 4)) >= 4.5);
 
     // The current row moved onto the due row is drawn as the current row.
     grid.SetRow(3);
     const QImage moved = grid.viewport()->grab().toImage();
-    const QRect dueCell = grid.visualRect(grid.model()->index(2, 1));
-    QCOMPARE(moved.pixelColor(dueCell.right() - 4, dueCell.center().y()).name(), current.name());
+    QCOMPARE(colourOfRow(moved, 2).name(), current.name());
 }
 
 QTEST_MAIN(HighlightTest)

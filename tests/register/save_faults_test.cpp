@@ -1,4 +1,5 @@
-// Saves that cannot finish, or are cut off, never cost the previous register.
+// Saves that cannot finish, or are cut off, never cost the previous register;
+// and large tables survive a save and a load.
 #include "platform/errors.h"
 #include "platform/syserror.h"
 #include "register/data_file.h"
@@ -350,6 +351,57 @@ TEST_P(CrashAtEveryCall, NextStartFindsOldOrNewRegister)
 
 INSTANTIATE_TEST_SUITE_P(Walk, CrashAtEveryCall, testing::Values(Way::Rename, Way::InPlace),
                          [](const testing::TestParamInfo<Way>& p) { return std::string(WayName(p.param)); });
+
+// Tables far larger than their file, which the fuzzer leaves to these cases:
+// what is saved reads back as it was, empty cells as " ", and a second save
+// gives the same bytes as the first of what was read back.
+struct LargeCase {
+    const char* name;
+    std::string file;
+};
+
+class LargeTableRoundTrip : public testing::TestWithParam<LargeCase> {};
+
+// What the program holds after loading these bytes; a file with fewer lines
+// than rows fails to load, and the rows before stay set, to be saved.
+VehicleTable Loaded(const std::string& path, const std::string& bytes)
+{
+    WriteBytes(path, bytes);
+    VehicleTable table;
+    try {
+        LoadGridFromFile(table, path);
+    } catch (const EStringListError&) {
+    }
+    return table;
+}
+
+TEST_P(LargeTableRoundTrip, ReadsBackAsSaved)
+{
+    TempDir dir;
+    const VehicleTable loaded = Loaded(dir.File("in.dat"), GetParam().file);
+    ASSERT_GT(std::int64_t{loaded.RowCount()} * loaded.ColCount(), 100000);
+    test::Rows expected = test::Cells(loaded);
+    for (auto& row : expected)
+        std::replace(row.begin(), row.end(), std::string(), std::string(" "));
+
+    SaveGridToFile(loaded, dir.File("1.dat"));
+    VehicleTable first;
+    LoadGridFromFile(first, dir.File("1.dat"));
+    EXPECT_EQ(test::Cells(first), expected);
+    SaveGridToFile(first, dir.File("2.dat"));
+    VehicleTable second;
+    LoadGridFromFile(second, dir.File("2.dat"));
+    EXPECT_EQ(test::Cells(second), expected);
+    SaveGridToFile(second, dir.File("3.dat"));
+    EXPECT_TRUE(ReadBytes(dir.File("3.dat")) == ReadBytes(dir.File("2.dat")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LargeTableRoundTrip,
+    testing::Values(LargeCase{"ManyRowsFewLines", "100000\r\n2\r\nKennzeichen,Fahrzeug\r\n\"A B\",,x\r\nC\r\n"},
+                    LargeCase{"ManyColumns", "3\r\n70000\r\nK,F,T\r\na,\"b,c\",\r\n\"\"\r\n"},
+                    LargeCase{"HexCounts", "$C350\r\n0x3\r\nK,F,T\r\n\"AB-CD 123\",\"Auto\",2015/11\r\n"}),
+    [](const testing::TestParamInfo<LargeCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace wagenuhr

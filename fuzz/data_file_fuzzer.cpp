@@ -4,14 +4,21 @@
 //
 // Every input is taken as the bytes of a data file. After loading it:
 //  - sorting keeps row 0 and moves whole data rows, blanking their empty
-//    cells, and loses or changes nothing else;
+//    cells, and loses or changes nothing else; the rows come out in the
+//    order of their keys (the sort column's cell, "@", then the line text of
+//    the row as loaded), compared by the collation, each pair of neighbours
+//    in order;
 //  - the due count agrees with a count taken cell by cell;
 //  - saving and reading back gives the same table, except that an empty cell
 //    comes back as " " (an empty cell is written as nothing, and an empty
 //    value is read as " "); a second round trip changes nothing, not even a
 //    byte of the file.
-// These checks need a saveable table; a file of a few bytes may announce two
-// billion rows or columns, so they run only up to kMaxCheckedCells cells.
+// These checks cost time in proportion to the table's cells, and a file of a
+// few bytes may announce two billion rows or columns, so they run only on
+// tables of up to kMaxCheckedCells cells: each input stays cheap, and the
+// fuzzer tries thousands a second. Larger tables are the business of fixed
+// tests (tests/register/save_faults_test.cpp round-trips them); loading,
+// sorting and counting run on every input whatever its counts.
 
 #include "platform/collation.h"
 #include "platform/errors.h"
@@ -28,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -39,7 +47,11 @@ namespace {
 
 using wagenuhr::VehicleTable;
 
-constexpr std::int64_t kMaxCheckedCells = 200'000;
+// The checks below are no code under test: without coverage hooks they run
+// faster and add no features of their own for the fuzzer to chase.
+#define WAGENUHR_CHECK_CODE __attribute__((no_sanitize("coverage")))
+
+constexpr std::int64_t kMaxCheckedCells = 1024;
 
 // The due count is taken for the example vehicle's month, so that the default
 // file counts one.
@@ -95,7 +107,7 @@ const Workspace& Work()
 }
 
 // A text as a C string literal, shortened, for messages.
-std::string Quoted(const std::string& text)
+WAGENUHR_CHECK_CODE std::string Quoted(const std::string& text)
 {
     constexpr std::size_t kShown = 60;
     std::string out = "\"";
@@ -150,12 +162,12 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::int64_t CellCount(const VehicleTable& t)
+WAGENUHR_CHECK_CODE std::int64_t CellCount(const VehicleTable& t)
 {
     return std::int64_t{t.RowCount()} * std::int64_t{t.ColCount()};
 }
 
-bool HasEmptyCell(const VehicleTable& t)
+WAGENUHR_CHECK_CODE bool HasEmptyCell(const VehicleTable& t)
 {
     for (std::int32_t r = 0; r < t.RowCount(); ++r)
         for (std::int32_t c = 0; c < t.ColCount(); ++c)
@@ -166,7 +178,7 @@ bool HasEmptyCell(const VehicleTable& t)
 
 // `actual` must hold the cells of `expected`, with every empty cell of
 // `expected` read as " " when `emptyAsBlank`.
-void ExpectSameTable(const VehicleTable& expected, const VehicleTable& actual, bool emptyAsBlank,
+WAGENUHR_CHECK_CODE void ExpectSameTable(const VehicleTable& expected, const VehicleTable& actual, bool emptyAsBlank,
                      const std::string& what)
 {
     if (actual.RowCount() != expected.RowCount() || actual.ColCount() != expected.ColCount() ||
@@ -183,7 +195,7 @@ void ExpectSameTable(const VehicleTable& expected, const VehicleTable& actual, b
     }
 }
 
-void ExpectSameBytes(const std::string& expected, const std::string& actual, const std::string& what)
+WAGENUHR_CHECK_CODE void ExpectSameBytes(const std::string& expected, const std::string& actual, const std::string& what)
 {
     if (actual == expected)
         return;
@@ -216,7 +228,19 @@ VehicleTable LoadSaved(const std::string& path, const std::string& what)
     return t;
 }
 
-void ExpectRoundTrip(const VehicleTable& t1, const std::string& stage)
+WAGENUHR_CHECK_CODE bool SameCells(const VehicleTable& a, const VehicleTable& b)
+{
+    if (a.RowCount() != b.RowCount() || a.ColCount() != b.ColCount() || a.FixedRows() != b.FixedRows())
+        return false;
+    for (std::int32_t r = 0; r < a.RowCount(); ++r)
+        for (std::int32_t c = 0; c < a.ColCount(); ++c)
+            if (a.Cell(c, r) != b.Cell(c, r))
+                return false;
+    return true;
+}
+
+// Returns the table read back from the first save.
+WAGENUHR_CHECK_CODE VehicleTable ExpectRoundTrip(const VehicleTable& t1, const std::string& stage)
 {
     const Workspace& work = Work();
     const std::string b1 = Save(t1, work.saves[0], stage);
@@ -230,28 +254,34 @@ void ExpectRoundTrip(const VehicleTable& t1, const std::string& stage)
     ExpectSameBytes(b2, Save(t3, work.saves[2], stage), stage + ", third save against the second");
     if (!HasEmptyCell(t1))
         ExpectSameBytes(b1, b2, stage + ", second save against the first (no empty cell)");
+    return t2;
 }
 
-// The data rows in a canonical order, each as one string of its cells with
-// their lengths, so that rows compare equal exactly when all their cells do.
-std::vector<std::string> SortedDataRows(const VehicleTable& t, bool emptyAsBlank)
+// A row as one string of its cells with their lengths, so that rows compare
+// equal exactly when all their cells do.
+WAGENUHR_CHECK_CODE std::string RowCells(const VehicleTable& t, std::int32_t r, bool emptyAsBlank)
+{
+    std::string row;
+    for (std::int32_t c = 0; c < t.ColCount(); ++c) {
+        const std::string& cell = emptyAsBlank && t.Cell(c, r).empty() ? kBlank : t.Cell(c, r);
+        row += std::to_string(cell.size());
+        row += ':';
+        row += cell;
+    }
+    return row;
+}
+
+// The data rows in a canonical order.
+WAGENUHR_CHECK_CODE std::vector<std::string> SortedDataRows(const VehicleTable& t, bool emptyAsBlank)
 {
     std::vector<std::string> rows;
-    for (std::int32_t r = 1; r < t.RowCount(); ++r) {
-        std::string row;
-        for (std::int32_t c = 0; c < t.ColCount(); ++c) {
-            const std::string& cell = emptyAsBlank && t.Cell(c, r).empty() ? kBlank : t.Cell(c, r);
-            row += std::to_string(cell.size());
-            row += ':';
-            row += cell;
-        }
-        rows.push_back(std::move(row));
-    }
+    for (std::int32_t r = 1; r < t.RowCount(); ++r)
+        rows.push_back(RowCells(t, r, emptyAsBlank));
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
-void ExpectSortKeepsRows(const VehicleTable& before, const VehicleTable& after)
+WAGENUHR_CHECK_CODE void ExpectSortKeepsRows(const VehicleTable& before, const VehicleTable& after)
 {
     if (after.RowCount() != before.RowCount() || after.ColCount() != before.ColCount() ||
         after.FixedRows() != before.FixedRows())
@@ -264,6 +294,47 @@ void ExpectSortKeepsRows(const VehicleTable& before, const VehicleTable& after)
         Fail("sort: the data rows afterwards are not those before, with empty cells as \" \"");
 }
 
+// The key by which the sort orders a data row of the table as loaded.
+WAGENUHR_CHECK_CODE std::string SortKey(const VehicleTable& t, std::int32_t r, std::int32_t col)
+{
+    std::string key = t.Cell(col, r) + "@";
+    for (std::int32_t c = 0; c < t.ColCount(); ++c) {
+        key += t.Cell(c, r);
+        key += "\r\n";
+    }
+    return key;
+}
+
+// Each sorted row is a row before with its empty cells blanked. Rows that
+// differ only by blanking look alike afterwards but may differ in key; the
+// rows of one look must come out in the order of their keys, so the k-th
+// sorted row of a look stands for the k-th smallest key of that look, and
+// these keys must not go down from neighbour to neighbour.
+WAGENUHR_CHECK_CODE void ExpectSortOrder(const VehicleTable& before, const VehicleTable& after, std::int32_t col,
+                     const wagenuhr::Collator& collator)
+{
+    struct Look {
+        std::vector<std::string> keys;
+        std::size_t next = 0;
+    };
+    std::map<std::string, Look> looks;
+    for (std::int32_t r = 1; r < before.RowCount(); ++r)
+        looks[RowCells(before, r, true)].keys.push_back(SortKey(before, r, col));
+    const auto less = [&](const std::string& a, const std::string& b) { return collator.Compare(a, b) < 0; };
+    for (auto& [cells, look] : looks)
+        std::sort(look.keys.begin(), look.keys.end(), less);
+    const std::string* previous = nullptr;
+    for (std::int32_t r = 1; r < after.RowCount(); ++r) {
+        const auto it = looks.find(RowCells(after, r, false));
+        if (it == looks.end() || it->second.next == it->second.keys.size())
+            Fail("sort: row " + std::to_string(r) + " was not there before");
+        const std::string& key = it->second.keys[it->second.next++];
+        if (previous != nullptr && less(key, *previous))
+            Fail("sort: row " + std::to_string(r) + ", key " + Quoted(key) + ", comes after " + Quoted(*previous));
+        previous = &key;
+    }
+}
+
 // The due count for kDueMonth: `count` and whether a conversion failed.
 struct DueResult {
     int count = 0;
@@ -271,7 +342,7 @@ struct DueResult {
 };
 
 // Counted cell by cell, each row on its own.
-DueResult DueByCells(const VehicleTable& t)
+WAGENUHR_CHECK_CODE DueResult DueByCells(const VehicleTable& t)
 {
     DueResult result;
     for (std::int32_t r = 1; r < t.RowCount(); ++r) {
@@ -348,8 +419,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (CellCount(loaded) <= kMaxCheckedCells) {
         ExpectSortKeepsRows(loaded, table);
-        ExpectRoundTrip(loaded, "as loaded");
-        ExpectRoundTrip(table, "after sorting");
+        ExpectSortOrder(loaded, table, 2, collator);
+        // A sort that left every row where it was gives the table read back
+        // from the first save, whose round trip has just been checked.
+        const VehicleTable readBack = ExpectRoundTrip(loaded, "as loaded");
+        if (!SameCells(table, readBack))
+            ExpectRoundTrip(table, "after sorting");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the data file fuzzer with clang, AddressSanitizer and UBSan, and runs
-# it on a copy of fuzz/corpus (the committed corpus is never written to).
+# it on a copy of fuzz/corpus (the committed corpus is never written to),
+# with the format's tokens from fuzz/data_file.dict.
 #
 #   fuzz/run.sh [SECONDS] [BUILD_DIR]
 #
@@ -36,9 +37,8 @@ cp "$root/fuzz/corpus/." "$work/corpus/" -R
 artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
 
-# AddressSanitizer keeps 256 MB of freed memory in quarantine by default;
-# with the tables of up to 200,000 cells that the round trip builds, that
-# leaves too little room below the 512 MB limit.
+# AddressSanitizer keeps 256 MB of freed memory in quarantine by default,
+# which leaves too little room below the 512 MB limit.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 
 status=0
@@ -47,6 +47,7 @@ status=0
   -rss_limit_mb=512 \
   -timeout=20 \
   -print_final_stats=1 \
+  -dict="$root/fuzz/data_file.dict" \
   -artifact_prefix="$artifacts/" \
   "$work/corpus" || status=$?
 

@@ -86,49 +86,4 @@ std::optional<std::string> Utf16ToCp1252(std::u16string_view text)
     return out;
 }
 
-std::optional<std::string> Utf8ToCp1252(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0;
-        std::size_t length = 0;
-        if (lead < 0x80) {
-            cp = lead;
-            length = 1;
-        } else if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1Fu;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0Fu;
-            length = 3;
-        } else if ((lead & 0xF8) == 0xF0) {
-            cp = lead & 0x07u;
-            length = 4;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > text.size())
-            return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto cont = static_cast<unsigned char>(text[i + k]);
-            if ((cont & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (cont & 0x3Fu);
-        }
-        // Overlong forms are not well-formed UTF-8.
-        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[length])
-            return std::nullopt;
-        auto byte = UnicodeToCp1252(cp);
-        if (!byte)
-            return std::nullopt;
-        out += static_cast<char>(*byte);
-        i += length;
-    }
-    return out;
-}
-
 }  // namespace wagenuhr

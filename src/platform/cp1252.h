@@ -29,8 +29,4 @@ std::u16string Cp1252ToUtf16(std::string_view bytes);
 // text is not well-formed UTF-16).
 std::optional<std::string> Utf16ToCp1252(std::u16string_view text);
 
-// UTF-8 to Windows-1252; nothing when a character cannot be held or the text
-// is not well-formed UTF-8.
-std::optional<std::string> Utf8ToCp1252(std::string_view text);
-
 }  // namespace wagenuhr

@@ -1,11 +1,14 @@
 #include "textfile.h"
 
 #include "errors.h"
+#include "syscalls.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,33 +28,47 @@ std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Follows symbolic links, also dangling ones, to the path that a write to
-// `path` would reach.
-std::string ResolveLinks(std::string path)
+std::string BaseOf(const std::string& path)
 {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0)
-            return path;
-        target.resize(static_cast<std::size_t>(n));
-        if (target.front() != '/')
-            target = DirectoryOf(path) + "/" + target;
-        path = std::move(target);
-    }
-    return path;
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The longest link target read; no file system holds longer ones.
+constexpr std::size_t kMaxLinkTarget = std::size_t{1} << 20;
+
+// The target of the link at `path`, read whole: a result that fills the
+// buffer may have been cut, so the buffer grows until the name fits. False,
+// with errno set, when it cannot be read.
+bool ReadLinkTarget(const std::string& path, std::string& target)
+{
+    for (std::size_t size = 256;; size *= 2) {
+        target.resize(size);
+        const ssize_t n = sys::Readlink(path.c_str(), target.data(), size);
+        if (n < 0)
+            return false;
+        if (static_cast<std::size_t>(n) < size) {
+            target.resize(static_cast<std::size_t>(n));
+            return true;
+        }
+        if (size >= kMaxLinkTarget) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+    }
+}
+
+// Writes all of `data`; false, with errno set, when it cannot. A write that
+// moves no byte, which the system never returns for a file with room left,
+// counts as an I/O error rather than being tried again for ever.
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = sys::Write(fd, data, size);
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
             return false;
         }
         data += n;
@@ -65,25 +82,43 @@ bool ReadAll(int fd, std::string& out)
 {
     char chunk[kBufferSize];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = sys::Read(fd, chunk, sizeof chunk);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             return true;
         out.append(chunk, static_cast<std::size_t>(n));
     }
 }
 
-void SyncDirectory(const std::string& dir)
+// The temporary file of a save: "." + the file's name + "." + the saving
+// process + "." + an attempt number + ".tmp".
+std::string TempName(const std::string& base, pid_t pid, unsigned attempt)
 {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    return "." + base + "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
+}
+
+// The process that made `name`, when it is a temporary file of a save of
+// `base`; 0 otherwise.
+pid_t TempOwner(std::string_view name, const std::string& base)
+{
+    const std::string prefix = "." + base + ".";
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return 0;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto dot = middle.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == middle.size())
+        return 0;
+    const auto digits = [](std::string_view text) {
+        return text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(middle.substr(0, dot)) || !digits(middle.substr(dot + 1)))
+        return 0;
+    pid_t pid = 0;
+    for (char c : middle.substr(0, dot))
+        pid = pid * 10 + (c - '0');
+    return pid;
 }
 
 }  // namespace
@@ -142,23 +177,43 @@ TextLines ReadTextLines(const std::string& path)
     return result;
 }
 
+std::string ResolveLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string target;
+        if (!ReadLinkTarget(current, target)) {
+            if (errno == ENAMETOOLONG)
+                throw EFCreateError::CannotCreate(path, ENAMETOOLONG);
+            return current;
+        }
+        if (target.empty())
+            return current;
+        if (target.front() != '/')
+            target = DirectoryOf(current) + "/" + target;
+        current = std::move(target);
+    }
+    return current;
+}
+
 LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), target_(ResolveLinks(path_))
 {
     buffer_.reserve(kBufferSize);
     struct stat old {};
-    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    const bool isFile = ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     // The new file gets a name of its own beside the target; O_EXCL makes
     // sure no other file is taken over, and the umask applies as for any
     // new file.
     const std::string dir = DirectoryOf(target_);
-    const auto slash = target_.rfind('/');
-    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    const std::string base = BaseOf(target_);
     int createErr = 0;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = dir + "/." + base + "." + std::to_string(::getpid()) + "." +
-                                std::to_string(attempt) + ".tmp";
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string candidate = dir + "/" + TempName(base, ::getpid(), attempt);
+        fd_ = sys::Open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             tempPath_ = std::move(candidate);
             break;
@@ -168,45 +223,71 @@ LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), targe
             break;
     }
     if (fd_ >= 0) {
-        if (exists && S_ISREG(old.st_mode) && ::fchmod(fd_, old.st_mode & 07777) != 0)
-            Fail(errno);
+        if (isFile) {
+            // The new file belongs to whoever saves; it keeps the old file's
+            // group where the saver may give it (a group he belongs to) and
+            // otherwise has his own. The group goes first: changing it may
+            // clear the set-group-ID bit that the mode then puts back.
+            if (sys::Fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+                Fail(errno);
+            if (sys::Fchmod(fd_, old.st_mode & 07777) != 0)
+                Fail(errno);
+        }
         return;
     }
 
     // The folder takes no new file; a file that may be written can still be
     // rewritten where it stands. Its old content is kept meanwhile, to be put
     // back should the rewrite fail.
-    if ((createErr == EACCES || createErr == EPERM) && exists && S_ISREG(old.st_mode)) {
-        fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+    if ((createErr == EACCES || createErr == EPERM) && isFile) {
+        fd_ = sys::Open(target_.c_str(), O_RDWR | O_CLOEXEC);
         if (fd_ >= 0) {
             if (!ReadAll(fd_, oldContent_)) {
                 const int err = errno;
-                ::close(fd_);
+                sys::Close(fd_);
                 fd_ = -1;
                 throw EFCreateError::CannotCreate(path_, err);
             }
             inPlace_ = true;
-            if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+            if (sys::Ftruncate(fd_, 0) != 0 || sys::Lseek(fd_, 0, SEEK_SET) != 0)
                 Fail(errno);
             return;
         }
-        // A file that may be written but not read is rewritten all the same.
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd_ >= 0)
-            return;
         createErr = errno;
+        // A file that may be written but not read is rewritten all the same,
+        // with nothing to put back.
+        if (createErr == EACCES) {
+            fd_ = sys::Open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd_ >= 0)
+                return;
+            createErr = errno;
+        }
     }
     throw EFCreateError::CannotCreate(path_, createErr);
 }
 
-void LineFileWriter::RestoreInPlace()
+bool LineFileWriter::RestoreInPlace()
 {
-    if (!inPlace_ || fd_ < 0)
-        return;
+    if (!inPlace_)
+        return true;
     inPlace_ = false;
-    if (::lseek(fd_, 0, SEEK_SET) == 0 && ::ftruncate(fd_, 0) == 0 &&
-        WriteAll(fd_, oldContent_.data(), oldContent_.size()))
-        ::fsync(fd_);
+    int fd = fd_;
+    fd_ = -1;
+    if (fd < 0) {
+        // The descriptor is gone already (its close failed): the file is
+        // opened again.
+        fd = sys::Open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+    }
+    // The old content goes over whatever was written, then the file is cut
+    // to its old length.
+    bool restored = sys::Lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, oldContent_.data(), oldContent_.size()) &&
+                    sys::Ftruncate(fd, static_cast<off_t>(oldContent_.size())) == 0 &&
+                    (sys::Fsync(fd) == 0 || errno == EINVAL);
+    if (sys::Close(fd) != 0)
+        restored = false;
+    return restored;
 }
 
 LineFileWriter::~LineFileWriter()
@@ -214,23 +295,68 @@ LineFileWriter::~LineFileWriter()
     if (!committed_)
         RestoreInPlace();
     if (fd_ >= 0)
-        ::close(fd_);
+        sys::Close(fd_);
     if (!committed_ && !tempPath_.empty())
-        ::unlink(tempPath_.c_str());
+        sys::Unlink(tempPath_.c_str());
 }
 
 void LineFileWriter::Fail(int errnum)
 {
+    // The save has failed whether or not the old content could be put back;
+    // a failed restore leaves the file damaged, and the error still goes to
+    // the user.
     RestoreInPlace();
     if (fd_ >= 0) {
-        ::close(fd_);
+        sys::Close(fd_);
         fd_ = -1;
     }
     if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
+        sys::Unlink(tempPath_.c_str());
         tempPath_.clear();
     }
     throw EFCreateError::CannotCreate(path_, errnum);
+}
+
+void LineFileWriter::SyncFolder()
+{
+    const int fd = sys::OpenFolder(DirectoryOf(target_).c_str());
+    if (fd < 0) {
+        // A folder that may be written but not read cannot be opened to be
+        // flushed; the rename then reaches the disk when the system flushes
+        // the folder itself.
+        if (errno == EACCES)
+            return;
+        Fail(errno);
+    }
+    if (sys::FsyncFolder(fd) != 0 && errno != EINVAL) {
+        const int err = errno;
+        sys::CloseFolder(fd);
+        Fail(err);
+    }
+    // Closing a descriptor only read from can lose nothing.
+    sys::CloseFolder(fd);
+}
+
+void LineFileWriter::RemoveLeftovers()
+{
+    const std::string dir = DirectoryOf(target_);
+    const std::string base = BaseOf(target_);
+    DIR* folder = ::opendir(dir.c_str());
+    if (folder == nullptr)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t owner = TempOwner(entry->d_name, base);
+        // A process that still runs may be another copy of the program in
+        // the middle of its own save; only files of processes gone are
+        // removed.
+        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+            stale.push_back(dir + "/" + entry->d_name);
+    }
+    ::closedir(folder);
+    // A leftover that cannot be removed stays; the save has succeeded.
+    for (const auto& file : stale)
+        sys::Unlink(file.c_str());
 }
 
 void LineFileWriter::Flush()
@@ -274,17 +400,25 @@ void LineFileWriter::WriteLine(std::string_view line)
 void LineFileWriter::Commit()
 {
     Flush();
-    if (::fsync(fd_) != 0 && errno != EINVAL)
+    if (sys::Fsync(fd_) != 0 && errno != EINVAL)
         Fail(errno);
+    // close() may report a write that never reached the disk (on a network
+    // file system). It releases the descriptor all the same, so a rewrite in
+    // place opens the file again to put the old content back.
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0)
+    if (sys::Close(fd) != 0)
         Fail(errno);
     if (!tempPath_.empty()) {
-        if (::rename(tempPath_.c_str(), target_.c_str()) != 0)
+        if (sys::Rename(tempPath_.c_str(), target_.c_str()) != 0)
             Fail(errno);
         tempPath_.clear();
-        SyncDirectory(DirectoryOf(target_));
+        committed_ = true;
+        // From here on the new content is in place. Should the folder not
+        // reach the disk, the save is reported as failed all the same: after
+        // a power cut the folder might still name the old file.
+        SyncFolder();
+        RemoveLeftovers();
     }
     committed_ = true;
 }

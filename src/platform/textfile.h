@@ -26,16 +26,24 @@ bool FileExists(const std::string& path);
 // file cannot be opened or read.
 TextLines ReadTextLines(const std::string& path);
 
+// The file that a write to `path` reaches: symbolic links are followed, also
+// dangling ones, each link's target read whole. Raises EFCreateError naming
+// `path` when a target is too long to be read.
+std::string ResolveLinks(const std::string& path);
+
 // Replaces a file with new content, line by line, each line ended by CR LF.
 //
 // The content goes to a new file beside the old one, which replaces it by a
 // rename only once everything is written and flushed to disk, so a failed or
 // interrupted save leaves the previous file whole. The replaced file keeps
-// its permission bits; a symbolic link is written through to its target.
-// Where the folder is not writable but the file is, the file is rewritten in
-// place instead, and its old content is put back when that fails. Every
-// failure raises EFCreateError naming `path`; a new file that was not
-// committed is removed.
+// its permission bits and, where the saver may set it, its group; a symbolic
+// link is written through to its target. Where the folder is not writable
+// but the file is, the file is rewritten in place instead, and its old
+// content is put back when that fails (a crash during such a rewrite can
+// leave the file cut short). Every failure raises EFCreateError naming
+// `path`; a new file that was not committed is removed, and a save that
+// succeeds removes the temporary files of earlier saves whose process was
+// killed. Every system call goes through the wrappers of syscalls.h.
 class LineFileWriter {
 public:
     explicit LineFileWriter(std::string path);
@@ -56,8 +64,14 @@ public:
 private:
     void Flush();
     [[noreturn]] void Fail(int errnum);
-    // Puts the old content back into a file being rewritten in place.
-    void RestoreInPlace();
+    // Puts the old content back into a file being rewritten in place; false
+    // when that fails too.
+    bool RestoreInPlace();
+    // Flushes the folder, so that the rename reaches the disk.
+    void SyncFolder();
+    // Removes temporary files that earlier saves of the file left behind
+    // when their process was killed.
+    void RemoveLeftovers();
 
     std::string path_;        // as the caller named it, for messages
     std::string target_;      // the file finally replaced (links resolved)

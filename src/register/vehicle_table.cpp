@@ -1,7 +1,9 @@
 #include "vehicle_table.h"
 
 #include "comma_text.h"
-#include "platform/textfile.h"
+
+#include <cassert>
+#include <stdexcept>
 
 namespace wagenuhr {
 namespace {
@@ -171,22 +173,6 @@ void VehicleTable::AssignRow(std::int32_t row, std::span<const std::string> valu
     AssignCells(Isolate(row), values, colCount_);
 }
 
-std::string VehicleTable::LineText(std::int32_t row) const
-{
-    const TableRow& r = Row(row);
-    std::string text;
-    for (std::int32_t k = 0; k < colCount_; ++k) {
-        text += r.Cell(k);
-        text += "\r\n";
-    }
-    return text;
-}
-
-void VehicleTable::SetLineText(std::int32_t row, std::string_view text)
-{
-    AssignRow(row, std::span<const std::string_view>(SplitLines(text)));
-}
-
 std::string VehicleTable::CommaText(std::int32_t row) const
 {
     const TableRow& r = Row(row);
@@ -208,14 +194,6 @@ void VehicleTable::SetCommaText(std::int32_t row, std::string_view line)
         if (cell.empty())
             cell = kBlank;
     }
-}
-
-void VehicleTable::CopyRow(std::int32_t dst, std::int32_t src)
-{
-    if (dst < 0 || dst >= rowCount_ || src < 0 || src >= rowCount_ || dst == src)
-        return;
-    TableRow copy = Row(src);
-    Isolate(dst) = std::move(copy);
 }
 
 void VehicleTable::ClearRow(std::int32_t row)
@@ -261,8 +239,17 @@ void VehicleTable::MoveColumn(std::int32_t from, std::int32_t to)
     }
 }
 
+std::int32_t VehicleTable::RowsHeld() const
+{
+    return runs_.empty() ? 0 : starts_.back() + runs_.back().count;
+}
+
 std::vector<RowRun> VehicleTable::TakeRuns(std::int32_t first)
 {
+    assert(first >= 0 && first <= rowCount_ && "TakeRuns: first row outside the table");
+    assert(RowsHeld() == rowCount_ && "TakeRuns: rows are out already");
+    if (first < 0 || first > rowCount_ || RowsHeld() != rowCount_)
+        return {};
     const std::size_t i = SplitAt(first);
     std::vector<RowRun> taken(std::make_move_iterator(runs_.begin() + static_cast<std::ptrdiff_t>(i)),
                               std::make_move_iterator(runs_.end()));
@@ -273,6 +260,16 @@ std::vector<RowRun> VehicleTable::TakeRuns(std::int32_t first)
 
 void VehicleTable::PutRuns(std::vector<RowRun> runs)
 {
+    std::int64_t total = 0;
+    bool positive = true;
+    for (const auto& run : runs) {
+        total += run.count;
+        positive = positive && run.count > 0;
+    }
+    const bool fits = positive && total == std::int64_t{rowCount_} - RowsHeld();
+    assert(fits && "PutRuns: the runs do not fill the rows taken out");
+    if (!fits)
+        throw std::invalid_argument("PutRuns: the runs do not fill the rows taken out");
     const std::size_t i = runs_.size();
     for (auto& run : runs)
         runs_.push_back(std::move(run));

@@ -71,18 +71,11 @@ public:
     void AssignRow(std::int32_t row, std::span<const std::string_view> values);
     void AssignRow(std::int32_t row, std::span<const std::string> values);
 
-    // Line text: every cell followed by CR LF.
-    std::string LineText(std::int32_t row) const;
-    // Sets the row from a line text by whole-row assignment.
-    void SetLineText(std::int32_t row, std::string_view text);
-
     // The row as one line of the data file (see comma_text.h).
     std::string CommaText(std::int32_t row) const;
     // Sets the row from such a line by whole-row assignment.
     void SetCommaText(std::int32_t row, std::string_view line);
 
-    // Row `dst` takes every cell of row `src`.
-    void CopyRow(std::int32_t dst, std::int32_t src);
     // Every cell of the row becomes empty.
     void ClearRow(std::int32_t row);
     // Removes the row; the rows below move up one and RowCount drops by one
@@ -96,10 +89,16 @@ public:
     // The cells of a row (valid until the table next changes).
     const TableRow& Row(std::int32_t row) const;
 
-    // The rows from `first` to the end, as runs of equal rows, taken out of
-    // the table; the row count stays. Give them back (reordered, changed, but
-    // with the same total count) with PutRuns, which puts them where they
-    // were taken from.
+    // The rows from `first` (0 .. RowCount) to the end, as runs of equal
+    // rows, taken out of the table; the row count stays. Give them back
+    // (reordered, changed, but with the same total count, every run at least
+    // one row) with PutRuns, which puts them where they were taken from.
+    // Until then the table holds only the rows above `first`.
+    //
+    // Calls that cannot be right are checked by assertions in debug builds
+    // and rejected otherwise: TakeRuns with `first` outside the table, or
+    // while rows are out, takes nothing; PutRuns with runs that do not fill
+    // the rows taken out raises std::invalid_argument and changes nothing.
     std::vector<RowRun> TakeRuns(std::int32_t first);
     void PutRuns(std::vector<RowRun> runs);
 
@@ -123,6 +122,8 @@ private:
     // Makes `row` a run of its own and returns it.
     TableRow& Isolate(std::int32_t row);
     void RenumberFrom(std::size_t index);
+    // The rows the runs cover: RowCount, less those taken out by TakeRuns.
+    std::int32_t RowsHeld() const;
 
     std::int32_t rowCount_ = 2;
     std::int32_t colCount_ = 3;

@@ -15,11 +15,36 @@ std::string AllBytes()
     return bytes;
 }
 
-TEST(Cp1252, EveryByteRoundTripsThroughUtf16AndUtf8)
+// A code point as UTF-8, written out by hand.
+std::string Utf8Of(char32_t cp)
+{
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+TEST(Cp1252, EveryByteRoundTripsThroughUtf16)
 {
     const std::string bytes = AllBytes();
     EXPECT_EQ(Utf16ToCp1252(Cp1252ToUtf16(bytes)), bytes);
-    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(bytes)), bytes);
+}
+
+TEST(Cp1252, EveryByteGoesToUtf8AsItsCodePoint)
+{
+    std::string expected;
+    for (int b = 0; b < 256; ++b)
+        expected += Utf8Of(Cp1252ToUnicode(static_cast<unsigned char>(b)));
+    EXPECT_EQ(Cp1252ToUtf8(AllBytes()), expected);
+    EXPECT_EQ(Cp1252ToUtf8("T\xDCV/HU \x80"), "T\xC3\x9CV/HU \xE2\x82\xAC");
 }
 
 TEST(Cp1252, MappingIsOneToOne)
@@ -62,15 +87,6 @@ TEST_P(NotInCp1252, IsReportedNotReplaced)
 INSTANTIATE_TEST_SUITE_P(Texts, NotInCp1252,
                          testing::Values(u"\u0080", u"\u0100", u"Zloty \u0142", u"\u20AD", u"\U0001F697",
                                          std::u16string(1, u'\xD800')));
-
-TEST(Cp1252, Utf8Input)
-{
-    EXPECT_EQ(Utf8ToCp1252("T\xC3\x9CV/HU \xE2\x82\xAC"), std::string("T\xDCV/HU \x80"));
-    EXPECT_EQ(Utf8ToCp1252("\xC5\x82"), std::nullopt);        // ł
-    EXPECT_EQ(Utf8ToCp1252("\xC3"), std::nullopt);            // cut short
-    EXPECT_EQ(Utf8ToCp1252("\xC0\x81"), std::nullopt);        // overlong
-    EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x9A\x97"), std::nullopt);  // beyond the code page
-}
 
 }  // namespace
 }  // namespace wagenuhr

@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "platform/syscalls.h"
 #include "platform/syserror.h"
 #include "platform/textfile.h"
 
@@ -21,6 +22,15 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 namespace fs = std::filesystem;
+
+// Replaces the file at `path` with these lines.
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    LineFileWriter writer(path);
+    for (const auto& line : lines)
+        writer.WriteLine(line);
+    writer.Commit();
+}
 
 struct SplitCase {
     std::string text;
@@ -299,6 +309,129 @@ TEST(LineFileWriter, FailedRewriteInPlacePutsOldContentBack)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(ListDir(sub), "Fahrzeuge.dat\n");
+}
+
+// The group of the replaced file stays where the saver may give it; where he
+// may not, the save goes ahead with his own group.
+struct GroupCase {
+    const char* name;
+    bool asOtherUser;  // the save runs as nobody, in the folder of nobody
+    gid_t oldGroup;
+    gid_t newGroup;
+};
+
+class WriterGroup : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(WriterGroup, KeepsTheGroupWherePossible)
+{
+    const auto& c = GetParam();
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand the file to another group";
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    const std::string sub = dir.File("prog");
+    fs::create_directory(sub);
+    const std::string path = sub + "/Fahrzeuge.dat";
+    WriteBytes(path, "old\r\n");
+    const uid_t owner = c.asOtherUser ? 65534 : 0;
+    ASSERT_EQ(chown(sub.c_str(), owner, owner), 0);
+    ASSERT_EQ(chown(path.c_str(), owner, c.oldGroup), 0);
+    const int status = test::RunInChild([&] {
+        if (c.asOtherUser && !test::DropRoot())
+            return 2;
+        try {
+            WriteTextLines(path, {"new"});
+        } catch (const EFCreateError&) {
+            return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, c.newGroup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, WriterGroup,
+                         testing::Values(GroupCase{"RootKeepsOtherGroup", false, 65534, 65534},
+                                         GroupCase{"UserOutsideTheGroupGetsHisOwn", true, 0, 65534}),
+                         [](const testing::TestParamInfo<GroupCase>& p) { return std::string(p.param.name); });
+
+// The temporary files of saves that were killed go with the next save that
+// succeeds, once their process has gone; those of a process that still runs
+// (another copy, perhaps in the middle of its own save) and files of other
+// names stay.
+TEST(LineFileWriter, SuccessfulSaveRemovesLeftoversOfGoneProcesses)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, "old\r\n");
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string running = std::to_string(getppid());
+    const std::vector<std::string> stay = {".Fahrzeuge.dat." + running + ".0.tmp", ".Fahrzeuge.dat.x" + dead + ".0.tmp",
+                                           ".Fahrzeuge.dat." + dead + ".0.tmp~", ".Andere.dat." + dead + ".0.tmp",
+                                           "Fahrzeuge.dat." + dead + ".0.tmp"};
+    for (const auto& name : stay)
+        WriteBytes(dir.File(name), "left over");
+    WriteBytes(dir.File(".Fahrzeuge.dat." + dead + ".0.tmp"), "left over");
+    WriteBytes(dir.File(".Fahrzeuge.dat." + dead + ".7.tmp"), "left over");
+    const std::string kept = ListDir(dir.Path());
+
+    // A save that fails removes nothing but its own file.
+    fs::create_directory(dir.File("blocked"));
+    try {
+        WriteTextLines(dir.File("blocked"), {"x"});
+        FAIL() << "no error";
+    } catch (const EFCreateError&) {
+    }
+    fs::remove(dir.File("blocked"));
+    EXPECT_EQ(ListDir(dir.Path()), kept);
+
+    WriteTextLines(path, {"new"});
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    fs::create_directory(dir.File("expected"));
+    WriteBytes(dir.File("expected/Fahrzeuge.dat"), "");
+    for (const auto& name : stay)
+        WriteBytes(dir.File("expected/" + name), "");
+    EXPECT_EQ(ListDir(dir.Path()), ListDir(dir.File("expected")) + "expected\n");
+}
+
+// A link whose target is longer than the first buffer offered to readlink
+// is read whole, not cut at the buffer's end.
+TEST(ResolveLinks, ReadsLongTargetsWhole)
+{
+    struct LongLinks : sys::Hook {
+        std::string link;
+        std::string target;
+        int Before(sys::Request&) override { return 0; }
+        std::optional<std::string> LinkTarget(const char* path) override
+        {
+            return path == link ? std::optional<std::string>(target) : std::nullopt;
+        }
+    } links;
+    TempDir dir;
+    links.link = dir.File("Fahrzeuge.dat");
+    fs::create_symlink("real.dat", links.link);
+    for (const std::size_t length : {std::size_t{255}, std::size_t{256}, std::size_t{4096}, std::size_t{5000}}) {
+        links.target = std::string(length - 8, 'x') + "real.dat";
+        sys::ScopedHook hook(links);
+        EXPECT_EQ(ResolveLinks(links.link), dir.File(links.target)) << length;
+    }
+    // A target longer than any path cannot be saved through.
+    sys::ScopedHook hook(links);
+    try {
+        WriteTextLines(links.link, {"x"});
+        FAIL() << "no error";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Datei \"" + links.link + "\" kann nicht erstellt werden. " + SysErrorMessage(ENAMETOOLONG));
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
+#include "platform/textfile.h"
 #include "register/vehicle_table.h"
 
 #include "table_util.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <span>
+#include <stdexcept>
 
 namespace wagenuhr {
 namespace {
@@ -103,10 +107,12 @@ struct LineTextCase {
 
 class LineTextAssignment : public testing::TestWithParam<LineTextCase> {};
 
+// The lines of a text, as views into it, assigned as a whole row.
 TEST_P(LineTextAssignment, SplitsAtAnyLineBreak)
 {
     VehicleTable table = MakeTable({{"h", "h", "h"}, {"x", "y", "z"}});
-    table.SetLineText(1, GetParam().text);
+    const auto lines = SplitLines(GetParam().text);
+    table.AssignRow(1, std::span<const std::string_view>(lines));
     EXPECT_EQ(Cells(table)[1], GetParam().cells);
 }
 
@@ -118,18 +124,64 @@ INSTANTIATE_TEST_SUITE_P(Texts, LineTextAssignment,
                                          LineTextCase{std::string("a\r\nb\0c", 6), {"a", "b", ""}},
                                          LineTextCase{"1\r\n2\r\n3\r\n4\r\n", {"1", "2", "3"}}));
 
-TEST(VehicleTable, LineTextEndsEveryCellWithCrLf)
-{
-    const VehicleTable table = MakeTable({{"a", "", "c"}});
-    EXPECT_EQ(table.LineText(0), "a\r\n\r\nc\r\n");
-}
-
-TEST(VehicleTable, CopyAndClearRow)
+TEST(VehicleTable, ClearRowEmptiesOnlyThatRow)
 {
     VehicleTable table = MakeTable({{"h", "h", "h"}, {"a", "b", "c"}, {"d", "e", "f"}});
-    table.CopyRow(1, 2);
-    table.ClearRow(2);
-    EXPECT_EQ(Cells(table), (Rows{{"h", "h", "h"}, {"d", "e", "f"}, {"", "", ""}}));
+    table.ClearRow(1);
+    EXPECT_EQ(Cells(table), (Rows{{"h", "h", "h"}, {"", "", ""}, {"d", "e", "f"}}));
+}
+
+// Taking rows out and putting them back: calls that cannot be right stop a
+// debug build and are rejected otherwise, the table left as it was.
+TEST(VehicleTable, RunsTakenOutComeBackWhereTheyWere)
+{
+    VehicleTable table = MakeTable({{"h"}, {"1"}, {"2"}, {"3"}});
+    std::vector<RowRun> runs = table.TakeRuns(1);
+    ASSERT_EQ(runs.size(), 3u);
+    std::reverse(runs.begin(), runs.end());
+    table.PutRuns(std::move(runs));
+    EXPECT_EQ(Cells(table), (Rows{{"h"}, {"3"}, {"2"}, {"1"}}));
+    EXPECT_TRUE(table.TakeRuns(4).empty());
+    table.PutRuns({});
+    EXPECT_EQ(Cells(table), (Rows{{"h"}, {"3"}, {"2"}, {"1"}}));
+}
+
+TEST(VehicleTableDeathTest, ImpossibleRunCallsAreRejected)
+{
+    const Rows rows = {{"h"}, {"1"}, {"2"}, {"3"}};
+    VehicleTable table = MakeTable(rows);
+    for (const std::int32_t first : {-1, -2000000000, 5}) {
+        EXPECT_DEBUG_DEATH(EXPECT_TRUE(table.TakeRuns(first).empty()), "first row outside the table") << first;
+        EXPECT_EQ(Cells(table), rows);
+    }
+    // Too few rows, too many, and a run of no rows.
+    const auto wrongRuns = [] {
+        return std::vector<std::vector<RowRun>>{{RowRun{1, {}}}, {RowRun{4, {}}}, {RowRun{3, {}}, RowRun{0, {}}}};
+    };
+    for (std::size_t i = 0; i < wrongRuns().size(); ++i) {
+        EXPECT_DEBUG_DEATH(
+            {
+                std::vector<RowRun> taken = table.TakeRuns(1);
+                try {
+                    table.PutRuns(wrongRuns()[i]);
+                    ADD_FAILURE() << "accepted";
+                } catch (const std::invalid_argument&) {
+                }
+                table.PutRuns(std::move(taken));
+            },
+            "do not fill the rows taken out")
+            << i;
+        EXPECT_EQ(Cells(table), rows);
+    }
+    // A second take while rows are out.
+    EXPECT_DEBUG_DEATH(
+        {
+            std::vector<RowRun> taken = table.TakeRuns(2);
+            EXPECT_TRUE(table.TakeRuns(1).empty());
+            table.PutRuns(std::move(taken));
+        },
+        "rows are out already");
+    EXPECT_EQ(Cells(table), rows);
 }
 
 struct MoveCase {

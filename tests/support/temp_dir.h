@@ -1,12 +1,14 @@
 // A fresh directory for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace wagenuhr::test {
 
@@ -51,9 +53,13 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
 // Names of the entries in a directory, sorted.
 inline std::string ListDir(const std::filesystem::path& dir)
 {
-    std::string names;
+    std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names += entry.path().filename().string() + "\n";
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    std::string names;
+    for (const auto& name : entries)
+        names += name + "\n";
     return names;
 }
 

@@ -3,7 +3,7 @@
 //
 //   wagenuhr_map_timer [-C DIR] PROGRAM [ARGUMENT...]
 //
-// Prints the time in milliseconds, then ends the program (SIGKILL) and waits
+// Prints the time in milliseconds, then ends the program (SIGTERM) and waits
 // for it. Exit status 1 when the program ends, or 30 seconds pass, before a
 // window of its own is mapped.
 //
@@ -150,6 +150,11 @@ int main(int argc, char* argv[])
         std::free(event);
     }
 
+    // SIGTERM, so that a profiler the program runs under can write its
+    // figures; SIGKILL when it has not ended 60 seconds later.
+    kill(child, SIGTERM);
+    for (int i = 0; i < 6000 && waitpid(child, nullptr, WNOHANG) == 0; ++i)
+        usleep(10000);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     xcb_disconnect(connection);

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
@@ -27,6 +28,16 @@ QFont DesignFont(int pixelHeight, bool bold = false, bool underline = false)
     font.setBold(bold);
     font.setUnderline(underline);
     return font;
+}
+
+// A picture of the resources, all PNG. Read as PNG without guessing, so
+// that Qt's image reader does not load every image format plugin to ask it
+// first, which costs the start several milliseconds.
+QPixmap Picture(const char* path)
+{
+    QImageReader reader(QString::fromLatin1(path), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 template <class Widget>
@@ -56,8 +67,8 @@ void TForm1::CreateControls()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("TÜV - Erinnerung der Fälligkeiten"));
     QIcon icon;
-    icon.addFile(QStringLiteral(":/res/icon-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/res/icon-32.png"), QSize(32, 32));
+    icon.addPixmap(Picture(":/res/icon-16.png"));
+    icon.addPixmap(Picture(":/res/icon-32.png"));
     setWindowIcon(icon);
     setFont(DesignFont(11));
     move(278, 124);
@@ -70,7 +81,7 @@ void TForm1::CreateControls()
     LabelAnzahl->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     Image1 = Place(new ClickableLabel(this), "Image1", 293, 9, 20, 20);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/res/info-20.png")));
+    Image1->setPixmap(Picture(":/res/info-20.png"));
     Image1->setToolTip(QStringLiteral("Kurzinfo zum Programm"));
 
     StringGrid1 = Place(new VehicleGrid(this), "StringGrid1", 15, 40, 406, 231);
@@ -154,7 +165,7 @@ void TForm1::CreateInfoPanel()
     Label12 = label("Label12", QStringLiteral("FRISTWART auto"), 34, 155, 118, 16, infoFont);
     Label10 = label("Label10", QStringLiteral("zum Schließen hier klicken"), 240, 192, 157, 16, infoFont);
     Image2 = Place(new ClickableLabel(Panel2), "Image2", 377, 251, 32, 32);
-    Image2->setPixmap(QPixmap(QStringLiteral(":/res/emblem-32.png")));
+    Image2->setPixmap(Picture(":/res/emblem-32.png"));
 }
 
 }  // namespace wagenuhr

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 
 namespace wagenuhr {
 namespace {
@@ -62,16 +63,49 @@ int Collator::Compare(std::string_view a, std::string_view b) const
                         static_cast<int32_t>(ub.size()));
 }
 
-void Collator::AppendSortKey(std::string_view text, std::string& out) const
+int Collator::CompareUtf16(std::u16string_view a, std::u16string_view b) const
 {
-    const std::u16string u = Cp1252ToUtf16(text);
+    return ucol_strcoll(collator_, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                        static_cast<int32_t>(b.size()));
+}
+
+std::vector<Collator::Weights> Collator::PrimaryWeights() const
+{
+    std::vector<Weights> table(256);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const auto unit = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+        UErrorCode status = U_ZERO_ERROR;
+        UCollationElements* elements = ucol_openElements(collator_, &unit, 1, &status);
+        Weights& weights = table[byte];
+        for (int32_t element = ucol_next(elements, &status);
+             U_SUCCESS(status) && element != UCOL_NULLORDER && weights.count < 3; element = ucol_next(elements, &status)) {
+            const auto primary = static_cast<std::uint16_t>(ucol_primaryOrder(element));
+            if (primary != 0)
+                weights.primary[weights.count++] = primary;
+        }
+        ucol_closeElements(elements);
+    }
+    return table;
+}
+
+namespace detail {
+
+void AppendSortKeyWith(SortKeyFunction getSortKey, const UCollator* collator, std::u16string_view text,
+                       std::string& out)
+{
     const std::size_t start = out.size();
-    std::size_t room = u.size() * 2 + 16;
+    std::size_t room = text.size() * 2 + 16;
     for (;;) {
         out.resize(start + room);
-        const int32_t needed =
-            ucol_getSortKey(collator_, u.data(), static_cast<int32_t>(u.size()),
-                            reinterpret_cast<uint8_t*>(out.data() + start), static_cast<int32_t>(room));
+        const int32_t needed = getSortKey(collator, text.data(), static_cast<int32_t>(text.size()),
+                                          reinterpret_cast<uint8_t*>(out.data() + start), static_cast<int32_t>(room));
+        if (needed <= 0) {
+            // No key: the closing zero byte alone, so that a comparison
+            // stops here instead of running on into the next key.
+            out.resize(start);
+            out.push_back('\0');
+            return;
+        }
         if (needed <= static_cast<int32_t>(room)) {
             // The length counts the key's closing zero byte.
             out.resize(start + static_cast<std::size_t>(needed));
@@ -79,6 +113,13 @@ void Collator::AppendSortKey(std::string_view text, std::string& out) const
         }
         room = static_cast<std::size_t>(needed);
     }
+}
+
+}  // namespace detail
+
+void Collator::AppendSortKey(std::string_view text, std::string& out) const
+{
+    detail::AppendSortKeyWith(&ucol_getSortKey, collator_, Cp1252ToUtf16(text), out);
 }
 
 }  // namespace wagenuhr

@@ -1,9 +1,11 @@
 // The user's locale collation, ignoring letter case.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct UCollator;
 
@@ -30,12 +32,39 @@ public:
     // <0, 0 or >0 as `a` sorts before, with or after `b`.
     int Compare(std::string_view a, std::string_view b) const;
 
+    // The same for texts already in UTF-16.
+    int CompareUtf16(std::u16string_view a, std::u16string_view b) const;
+
+    // The primary weights of each Windows-1252 character taken on its own,
+    // as its collation elements give them, ignorable ones left out (up to
+    // three; a character with more gets its first three). A guide to the
+    // order only, good for most texts: contractions and context rules are
+    // not in it.
+    struct Weights {
+        std::uint8_t count = 0;
+        std::uint16_t primary[3] = {};
+    };
+    std::vector<Weights> PrimaryWeights() const;
+
     // Appends the binary sort key of `text` to `out`, ended by a zero byte.
-    // Comparing keys with strcmp() gives the order of Compare().
+    // Comparing keys with strcmp() gives the order of Compare(). Should ICU
+    // fail to make the key, the key is that zero byte alone, which sorts
+    // first.
     void AppendSortKey(std::string_view text, std::string& out) const;
 
 private:
     UCollator* collator_ = nullptr;
 };
+
+namespace detail {
+
+// ucol_getSortKey's signature, so that a test can stand in for ICU.
+using SortKeyFunction = int32_t (*)(const UCollator*, const char16_t*, int32_t, uint8_t*, int32_t);
+
+// Collator::AppendSortKey with `getSortKey` in place of ucol_getSortKey.
+void AppendSortKeyWith(SortKeyFunction getSortKey, const UCollator* collator, std::u16string_view text,
+                       std::string& out);
+
+}  // namespace detail
 
 }  // namespace wagenuhr

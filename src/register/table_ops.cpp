@@ -1,14 +1,22 @@
 #include "table_ops.h"
 
 #include "platform/collation.h"
+#include "platform/cp1252.h"
 
 #include <algorithm>
+#include <compare>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace wagenuhr {
 namespace {
 
 constexpr std::size_t kInlineKeyBytes = 16;
+
+// From this many rows on, the sort first tries the guided order, whose table
+// of weights costs more than it spares on fewer rows.
+constexpr std::size_t kGuideFrom = 64;
 
 // A row's place in the sort: the first 16 bytes of its sort key as two
 // big-endian numbers (zero after the key's end), so that comparing them
@@ -35,15 +43,177 @@ SortEntry MakeSortEntry(const char* keys, std::size_t offset, std::size_t run)
     return SortEntry{number(0), number(8), offset, run};
 }
 
-}  // namespace
-
-void SortGridRows(VehicleTable& table, std::int32_t col)
+bool IsDigit(char c)
 {
-    const Collator collator;
-    SortGridRows(table, col, collator);
+    return c >= '0' && c <= '9';
 }
 
-void SortGridRows(VehicleTable& table, std::int32_t col, const Collator& collator)
+// Where the texts are all alike but for ASCII digits at the same places, as
+// due-date texts are ("2015/11"), and hold no more than 19 digits: each
+// text's digits read as one number, which orders the texts as their bytes
+// do. Nothing otherwise.
+std::optional<std::vector<std::uint64_t>> DigitValues(const std::vector<std::string_view>& texts)
+{
+    const std::string_view shape = texts.front();
+    if (std::count_if(shape.begin(), shape.end(), IsDigit) > 19)
+        return std::nullopt;
+    std::vector<std::uint64_t> values;
+    values.reserve(texts.size());
+    for (const std::string_view text : texts) {
+        if (text.size() != shape.size())
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (IsDigit(text[i]) && IsDigit(shape[i]))
+                value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            else if (text[i] != shape[i])
+                return std::nullopt;
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+// An order of the keys by the collation, taken by a guide and then proven.
+// The guide: first `groups[i]` (the due dates as numbers, where the sort
+// column holds due dates: the collation orders digits by value), then the
+// primary weights of each character of the key from `restFrom[i]` on (past
+// the due date and its "@"), then the collation itself where those are
+// equal. The proof: the collation must not put any key before the one it
+// follows, which makes the whole list ordered as the collation orders it.
+// Nothing where the guide was wrong somewhere.
+template <class KeyText>
+std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint64_t>& groups,
+                                                     const std::vector<std::size_t>& restFrom, KeyText&& keyText,
+                                                     const Collator& collator)
+{
+    const std::size_t count = groups.size();
+    const std::vector<Collator::Weights> weights = collator.PrimaryWeights();
+    char16_t units[256];
+    for (unsigned byte = 0; byte < 256; ++byte)
+        units[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+
+    // Each key in UTF-16 and its primary weights past the due date, the
+    // first four of these also packed into one number.
+    std::u16string keys;
+    std::vector<std::uint16_t> primaries;
+    keys.reserve(count * 48);
+    primaries.reserve(count * 40);
+    struct Entry {
+        std::uint64_t group;
+        std::uint64_t head;
+        std::size_t index;
+    };
+    std::vector<Entry> entries(count);
+    std::vector<std::size_t> keyStarts(count + 1);
+    std::vector<std::size_t> primaryStarts(count + 1);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text.clear();
+        keyText(i, text);
+        const std::size_t keyAt = keys.size();
+        keyStarts[i] = keyAt;
+        keys.resize(keyAt + text.size());
+        const std::size_t rest = std::min(restFrom[i], text.size());
+        const std::size_t primaryAt = primaries.size();
+        primaryStarts[i] = primaryAt;
+        primaries.resize(primaryAt + 3 * (text.size() - rest));
+        char16_t* const unitOut = keys.data() + keyAt;
+        std::uint16_t* primaryOut = primaries.data() + primaryAt;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const auto byte = static_cast<unsigned char>(text[k]);
+            unitOut[k] = units[byte];
+            if (k >= rest) {
+                const Collator::Weights& w = weights[byte];
+                for (std::uint8_t j = 0; j < w.count; ++j)
+                    *primaryOut++ = w.primary[j];
+            }
+        }
+        primaries.resize(static_cast<std::size_t>(primaryOut - primaries.data()));
+        std::uint64_t head = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t at = primaryStarts[i] + k;
+            head = head << 16 | (at < primaries.size() ? primaries[at] : 0u);
+        }
+        entries[i] = Entry{groups[i], head, i};
+    }
+    keyStarts[count] = keys.size();
+    primaryStarts[count] = primaries.size();
+    auto key = [&](std::size_t i) {
+        return std::u16string_view(keys).substr(keyStarts[i], keyStarts[i + 1] - keyStarts[i]);
+    };
+    auto collate = [&](std::size_t a, std::size_t b) { return collator.CompareUtf16(key(a), key(b)); };
+
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.head != b.head)
+            return a.head < b.head;
+        const auto pa = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[a.index]);
+        const auto pb = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[b.index]);
+        const auto ea = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[a.index + 1]);
+        const auto eb = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[b.index + 1]);
+        const auto order = std::lexicographical_compare_three_way(pa, ea, pb, eb);
+        if (order != 0)
+            return order < 0;
+        return collate(a.index, b.index) < 0;
+    });
+
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    for (const Entry& entry : entries) {
+        if (!order.empty() && collate(order.back(), entry.index) > 0)
+            return std::nullopt;
+        order.push_back(entry.index);
+    }
+    return order;
+}
+
+// The order of the keys by their ICU sort keys. The sort moves small entries
+// that carry the first bytes of their key, so most comparisons are settled
+// without reaching into the key buffer.
+template <class KeyText>
+std::vector<std::size_t> OrderBySortKeys(std::size_t count, KeyText&& keyText, const Collator& collator)
+{
+    std::string keys;
+    std::vector<std::size_t> offsets;
+    offsets.reserve(count);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text.clear();
+        keyText(i, text);
+        offsets.push_back(keys.size());
+        collator.AppendSortKey(text, keys);
+    }
+    std::vector<SortEntry> entries(count);
+    const char* base = keys.data();
+    for (std::size_t i = 0; i < count; ++i)
+        entries[i] = MakeSortEntry(base, offsets[i], i);
+    std::sort(entries.begin(), entries.end(), [base](const SortEntry& a, const SortEntry& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.tail != b.tail)
+            return a.tail < b.tail;
+        // A zero among the first bytes means both keys ended there, alike.
+        if ((a.tail & 0xFF) == 0)
+            return false;
+        return std::strcmp(base + a.offset + kInlineKeyBytes, base + b.offset + kInlineKeyBytes) < 0;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(count);
+    for (const SortEntry& entry : entries)
+        order.push_back(entry.run);
+    return order;
+}
+
+}  // namespace
+
+namespace {
+
+// The sort, with `collator()` giving the collation when rows are to be
+// compared at all.
+template <class GetCollator>
+void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
 {
     if (table.RowCount() <= 1)
         return;
@@ -64,47 +234,58 @@ void SortGridRows(VehicleTable& table, std::int32_t col, const Collator& collato
     }
     const std::int32_t keyCells = std::min(colCount, significant + 1);
 
-    std::string keys;
-    std::vector<std::size_t> offsets;
-    offsets.reserve(runs.size());
-    std::string text;
-    for (auto& run : runs) {
-        text.clear();
-        text += col < colCount ? run.row.Cell(col) : std::string();
+    auto keyText = [&](std::size_t i, std::string& text) {
+        const TableRow& row = runs[i].row;
+        text += col < colCount ? row.Cell(col) : std::string();
         text += '@';
         for (std::int32_t k = 0; k < keyCells; ++k) {
-            text += run.row.Cell(k);
+            text += row.Cell(k);
             text += "\r\n";
         }
-        offsets.push_back(keys.size());
-        collator.AppendSortKey(text, keys);
-        // The key is taken; blanking now, while the row is at hand, spares
-        // a second pass over the rows in shuffled order.
-        run.row.BlankEmptyCells(colCount);
+    };
+    std::vector<std::string_view> texts;
+    texts.reserve(runs.size());
+    for (const auto& run : runs)
+        texts.push_back(col < colCount ? std::string_view(run.row.Cell(col)) : std::string_view());
+    std::vector<std::size_t> order{0};
+    if (runs.size() > 1) {
+        const Collator& collation = collator();
+        std::optional<std::vector<std::size_t>> guided;
+        if (runs.size() >= kGuideFrom) {
+            // Due dates group the keys; other texts, one group of whole keys.
+            std::vector<std::uint64_t> groups(runs.size(), 0);
+            std::vector<std::size_t> restFrom(runs.size(), 0);
+            if (auto values = DigitValues(texts)) {
+                groups = std::move(*values);
+                for (std::size_t i = 0; i < texts.size(); ++i)
+                    restFrom[i] = texts[i].size() + 1;
+            }
+            guided = OrderByGuide(groups, restFrom, keyText, collation);
+        }
+        order = guided ? std::move(*guided) : OrderBySortKeys(runs.size(), keyText, collation);
     }
-
-    // The sort moves small entries that carry the first bytes of their key,
-    // so most comparisons are settled without reaching into the key buffer.
-    std::vector<SortEntry> order(runs.size());
-    const char* base = keys.data();
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        order[i] = MakeSortEntry(base, offsets[i], i);
-    std::sort(order.begin(), order.end(), [base](const SortEntry& a, const SortEntry& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.tail != b.tail)
-            return a.tail < b.tail;
-        // A zero among the first bytes means both keys ended there, alike.
-        if ((a.tail & 0xFF) == 0)
-            return false;
-        return std::strcmp(base + a.offset + kInlineKeyBytes, base + b.offset + kInlineKeyBytes) < 0;
-    });
 
     std::vector<RowRun> sorted;
     sorted.reserve(runs.size());
-    for (const SortEntry& entry : order)
-        sorted.push_back(std::move(runs[entry.run]));
+    for (const std::size_t i : order) {
+        runs[i].row.BlankEmptyCells(colCount);
+        sorted.push_back(std::move(runs[i]));
+    }
     table.PutRuns(std::move(sorted));
+}
+
+}  // namespace
+
+void SortGridRows(VehicleTable& table, std::int32_t col)
+{
+    // A register of one vehicle, the new one's, needs no collator at all.
+    std::optional<Collator> collator;
+    SortRows(table, col, [&]() -> const Collator& { return collator.emplace(); });
+}
+
+void SortGridRows(VehicleTable& table, std::int32_t col, const Collator& collator)
+{
+    SortRows(table, col, [&]() -> const Collator& { return collator; });
 }
 
 void DeleteGridRow(VehicleTable& table, std::int32_t row)

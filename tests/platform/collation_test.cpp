@@ -128,5 +128,19 @@ TEST(Collation, SortKeysAgreeWithCompare)
     }
 }
 
+// Where ICU makes no key (ucol_getSortKey returns 0), the key is a lone
+// zero byte: a comparison of the keys stops at it instead of reading on
+// into the next key or past the buffer.
+TEST(Collation, FailedSortKeyIsStillEnded)
+{
+    const auto failing = [](const UCollator*, const char16_t*, int32_t, uint8_t*, int32_t) -> int32_t { return 0; };
+    std::string keys = "ab";
+    keys.push_back('\0');
+    detail::AppendSortKeyWith(failing, nullptr, u"Auto", keys);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[3], '\0');
+    EXPECT_STREQ(keys.c_str() + 3, "");
+}
+
 }  // namespace
 }  // namespace wagenuhr

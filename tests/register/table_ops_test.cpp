@@ -3,7 +3,9 @@
 
 #include "table_util.h"
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace wagenuhr {
@@ -97,6 +99,92 @@ TEST(SortGridRows, HugeTablesSortInTimeOfTheirContent)
     EXPECT_EQ(table.Cell(5, 1999999999), " ");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
+
+// Random tables sorted by the program against the plain form of the sort:
+// every key (sort cell, "@", line text) compared whole with the collation.
+// Both must give the same keys at every place, up to keys the collation
+// holds equal, and keep every row.
+struct RandomSortCase {
+    const char* name;
+    int rows;
+    // Due dates of one shape; otherwise the column holds free text.
+    bool dueDates;
+    // Few distinct values, so that many keys tie on the sort cell or whole.
+    bool fewValues;
+    const char* locale;
+};
+
+class SortMatchesPlainSort : public testing::TestWithParam<RandomSortCase> {};
+
+std::string RandomText(std::mt19937& random, bool fewValues)
+{
+    // Umlauts and ß in both cases, a middle dot (which joins "l" into one
+    // collation element in some locales), blanks, digits and punctuation.
+    static const std::vector<std::string> pieces = {"a", "A", "\xE4", "\xC4", "o", "\xF6", "\xD6", "u", "\xFC", "ss", "\xDF",
+                                                    "l", "L", "\xB7", " ", "-", "M", "m", "1", "9", "z", "Z", "@", "\xE9"};
+    // Never empty: the sort turns empty cells into " ", and the keys it
+    // compared could then no longer be told from the rows.
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % (fewValues ? 2 : 8));
+    for (int i = 0; i < length; ++i)
+        text += pieces[random() % (fewValues ? 6 : pieces.size())];
+    return text;
+}
+
+TEST_P(SortMatchesPlainSort, SameOrderOfKeys)
+{
+    const RandomSortCase& c = GetParam();
+    const Collator collator(c.locale);
+    for (std::uint32_t start = 1; start <= 20; ++start) {
+        std::mt19937 random(start);
+        Rows rows = {kHeader};
+        for (int r = 0; r < c.rows; ++r) {
+            std::string due;
+            if (c.dueDates) {
+                const unsigned year = c.fewValues ? 2014 + random() % 2 : 2000 + random() % 36;
+                due = std::to_string(year) + (random() % 2 ? "/0" : "/1") + std::to_string(random() % 3);
+            } else {
+                // No "@" in the sort column: there it would end the column's
+                // text in the key, and only rows without it keep their order.
+                do
+                    due = RandomText(random, c.fewValues);
+                while (due.find('@') != std::string::npos);
+            }
+            rows.push_back({RandomText(random, c.fewValues), RandomText(random, c.fewValues), due});
+        }
+        VehicleTable table = MakeTable(rows);
+
+        std::vector<std::string> expected;
+        for (std::int32_t r = 1; r < table.RowCount(); ++r)
+            expected.push_back(table.Cell(2, r) + "@" + table.LineText(r));
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const std::string& a, const std::string& b) { return collator.Compare(a, b) < 0; });
+
+        SortGridRows(table, 2, collator);
+        ASSERT_EQ(table.RowCount(), c.rows + 1);
+        EXPECT_EQ(Cells(table)[0], kHeader);
+        std::vector<std::string> sorted;
+        for (std::int32_t r = 1; r < table.RowCount(); ++r)
+            sorted.push_back(table.Cell(2, r) + "@" + table.LineText(r));
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(collator.Compare(sorted[i], expected[i]), 0) << "start " << start << ", place " << i;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sorted, expected) << "start " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, SortMatchesPlainSort,
+    testing::Values(RandomSortCase{"DueDatesSmall", 20, true, false, "de_DE"},
+                    RandomSortCase{"DueDates", 300, true, false, "de_DE"},
+                    RandomSortCase{"DueDatesManyTies", 300, true, true, "de_DE"},
+                    RandomSortCase{"FreeText", 300, false, false, "de_DE"},
+                    RandomSortCase{"FreeTextManyTies", 300, false, true, "de_DE"},
+                    RandomSortCase{"RootCollation", 300, true, false, ""},
+                    RandomSortCase{"Catalan", 300, false, false, "ca"},
+                    RandomSortCase{"Swedish", 300, true, false, "sv_SE"}),
+    [](const testing::TestParamInfo<RandomSortCase>& p) { return std::string(p.param.name); });
 
 struct DeleteCase {
     std::int32_t row;

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Times the start a user waits for: from starting the program in normal mode
+# (no "auto") to its main window being mapped on an X server, with the
+# default register, 10,000 and 100,000 vehicles (nothing due, so no box
+# waits), against a Qt window holding a label, a button and an empty table
+# view (bench/window_floor.cpp). Prints the median of each and its ratio to
+# the floor.
+#
+#   bench/window.sh [BUILD_DIR]      (default: build)
+#
+# ROUNDS (default 20) rounds, each starting every command once, in an order
+# that moves on by one place each round, so that drift in the machine's speed
+# falls on all commands alike; WARMUP (default 2) rounds before them are not
+# counted.
+#
+# The X server is a fresh Xvfb of its own, without a window manager.
+# bench/map_timer.cpp says how the time to the window is taken: it watches the
+# root window for the MapNotify of the program's top-level window, so the
+# figure is exact to well under a millisecond; the spread between runs is the
+# machine's.
+set -euo pipefail
+
+build_dir=$(cd "${1:-build}" && pwd)
+rounds=${ROUNDS:-20}
+warmup=${WARMUP:-2}
+program="$build_dir/src/app/FRISTWART"
+floor="$build_dir/bench/wagenuhr_window_floor"
+timer="$build_dir/bench/wagenuhr_map_timer"
+cli="$build_dir/bench/wagenuhr_register_cli"
+for f in "$program" "$floor" "$timer" "$cli"; do
+    [[ -x $f ]] || { echo "window.sh: $f not found; build it first" >&2; exit 1; }
+done
+for tool in Xvfb python3; do
+    command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-window.XXXXXX")
+xvfb_pid=""
+cleanup() {
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+exec {display_fd}> "$work/display"
+Xvfb -displayfd "$display_fd" -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.05
+done
+exec {display_fd}>&-
+[[ -s $work/display ]] || { echo "window.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# Each register sits next to its own copy of the program, as installed. No
+# vehicle may be due this month, or the program would show a box first.
+this_month=$(date +%Y/%m)
+other_month=$(date -d "-1 month" +%Y/%m)
+prepare() {
+    local dir="$work/$1" vehicles=$2
+    mkdir -p "$dir"
+    cp "$program" "$dir/FRISTWART"
+    if [[ $vehicles -gt 0 ]]; then
+        "$cli" gen "$vehicles" "$dir/Fahrzeuge.dat"
+        sed -i "s#,$this_month\r\$#,$other_month\r#" "$dir/Fahrzeuge.dat"
+    fi
+    # The first start writes the default register where there is none.
+    "$timer" -C "$dir" "$dir/FRISTWART" >/dev/null
+}
+prepare default 0
+prepare 10k 10000
+prepare 100k 100000
+
+names=(floor default 10k 100k)
+commands=("$floor" "$work/default/FRISTWART" "$work/10k/FRISTWART" "$work/100k/FRISTWART")
+echo "display $DISPLAY; $warmup + $rounds rounds; registers of" \
+    "$(for n in default 10k 100k; do sed -n 1p "$work/$n/Fahrzeuge.dat" | tr -d '\r'; done | paste -sd' ') rows"
+for round in $(seq $((warmup + rounds))); do
+    for i in "${!names[@]}"; do
+        k=$(( (i + round) % ${#names[@]} ))
+        ms=$("$timer" -C "$(dirname "${commands[$k]}")" "${commands[$k]}")
+        (( round > warmup )) && echo "${names[$k]} $ms" >> "$work/times"
+    done
+done
+
+python3 - "$work/times" <<'PY'
+import statistics, sys
+times = {}
+for line in open(sys.argv[1]):
+    name, ms = line.split()
+    times.setdefault(name, []).append(float(ms))
+r = {name: statistics.median(values) for name, values in times.items()}
+floor = r["floor"]
+goals = {"default": 1.05, "10k": 1.20, "100k": 2.0}
+labels = {"floor": "floor (label, button, empty table view)", "default": "FRISTWART, default register",
+          "10k": "FRISTWART, 10,000 vehicles", "100k": "FRISTWART, 100,000 vehicles"}
+print(f"runs per command: {len(times['floor'])}")
+for name in ("floor", "default", "10k", "100k"):
+    line = f"{labels[name]:42} {r[name]:7.1f} ms"
+    if name in goals:
+        ratio = r[name] / floor
+        line += f"   ratio {ratio:.2f} (goal {goals[name]:.2f}: {'met' if ratio <= goals[name] else 'not met'})"
+    print(line)
+PY

@@ -221,24 +221,6 @@ void VehicleTable::EraseRow(std::int32_t row)
         fixedRows_ = rowCount_ - 1;
 }
 
-void VehicleTable::MoveColumn(std::int32_t from, std::int32_t to)
-{
-    if (from < 0 || from >= colCount_ || to < 0 || to >= colCount_ || from == to)
-        return;
-    const auto lo = static_cast<std::ptrdiff_t>(std::min(from, to));
-    const auto hi = static_cast<std::ptrdiff_t>(std::max(from, to));
-    for (auto& run : runs_) {
-        TableRow& r = run.row;
-        r.Materialize(static_cast<std::int32_t>(hi));
-        auto first = r.cells.begin() + lo;
-        auto last = r.cells.begin() + hi + 1;
-        if (from < to)
-            std::rotate(first, first + 1, last);
-        else
-            std::rotate(first, last - 1, last);
-    }
-}
-
 std::int32_t VehicleTable::RowsHeld() const
 {
     return runs_.empty() ? 0 : starts_.back() + runs_.back().count;

@@ -82,10 +82,6 @@ public:
     // (by the size rule).
     void EraseRow(std::int32_t row);
 
-    // Moves column `from` to position `to` in every row, the header
-    // included; the columns between shift over by one.
-    void MoveColumn(std::int32_t from, std::int32_t to);
-
     // The cells of a row (valid until the table next changes).
     const TableRow& Row(std::int32_t row) const;
 

@@ -156,7 +156,7 @@ TEST_P(SortMatchesPlainSort, SameOrderOfKeys)
 
         std::vector<std::string> expected;
         for (std::int32_t r = 1; r < table.RowCount(); ++r)
-            expected.push_back(table.Cell(2, r) + "@" + table.LineText(r));
+            expected.push_back(table.Cell(2, r) + "@" + test::LineTextOf(table, r));
         std::stable_sort(expected.begin(), expected.end(),
                          [&](const std::string& a, const std::string& b) { return collator.Compare(a, b) < 0; });
 
@@ -165,7 +165,7 @@ TEST_P(SortMatchesPlainSort, SameOrderOfKeys)
         EXPECT_EQ(Cells(table)[0], kHeader);
         std::vector<std::string> sorted;
         for (std::int32_t r = 1; r < table.RowCount(); ++r)
-            sorted.push_back(table.Cell(2, r) + "@" + table.LineText(r));
+            sorted.push_back(table.Cell(2, r) + "@" + test::LineTextOf(table, r));
         for (std::size_t i = 0; i < sorted.size(); ++i)
             ASSERT_EQ(collator.Compare(sorted[i], expected[i]), 0) << "start " << start << ", place " << i;
         std::sort(sorted.begin(), sorted.end());

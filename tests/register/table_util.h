@@ -35,4 +35,13 @@ inline Rows Cells(const VehicleTable& table)
     return rows;
 }
 
+// A row's line text: every cell followed by CR LF.
+inline std::string LineTextOf(const VehicleTable& table, std::int32_t row)
+{
+    std::string text;
+    for (std::int32_t c = 0; c < table.ColCount(); ++c)
+        text += table.Cell(c, row) + "\r\n";
+    return text;
+}
+
 }  // namespace wagenuhr::test

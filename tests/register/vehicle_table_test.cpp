@@ -184,29 +184,6 @@ TEST(VehicleTableDeathTest, ImpossibleRunCallsAreRejected)
     EXPECT_EQ(Cells(table), rows);
 }
 
-struct MoveCase {
-    std::int32_t from;
-    std::int32_t to;
-    std::vector<std::string> header;
-    std::vector<std::string> row1;
-};
-
-class ColumnMove : public testing::TestWithParam<MoveCase> {};
-
-TEST_P(ColumnMove, MovesCellsOfEveryRowHeaderIncluded)
-{
-    VehicleTable table = MakeTable({{"K", "F", "T"}, {"k1", "f1", "t1"}});
-    table.MoveColumn(GetParam().from, GetParam().to);
-    EXPECT_EQ(Cells(table), (Rows{GetParam().header, GetParam().row1}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Moves, ColumnMove,
-                         testing::Values(MoveCase{2, 0, {"T", "K", "F"}, {"t1", "k1", "f1"}},
-                                         MoveCase{0, 2, {"F", "T", "K"}, {"f1", "t1", "k1"}},
-                                         MoveCase{1, 2, {"K", "T", "F"}, {"k1", "t1", "f1"}},
-                                         MoveCase{1, 1, {"K", "F", "T"}, {"k1", "f1", "t1"}},
-                                         MoveCase{3, 0, {"K", "F", "T"}, {"k1", "f1", "t1"}}));
-
 TEST(VehicleTable, EraseRowMovesLaterRowsUp)
 {
     VehicleTable table = MakeTable({{"h"}, {"1"}, {"2"}, {"3"}});

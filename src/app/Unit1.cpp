@@ -11,12 +11,18 @@
 
 #include "platform/integer.h"
 #include "platform/textfile.h"
+#include "register/calendar_export.h"
 #include "register/data_file.h"
 #include "register/table_ops.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +42,20 @@ QString TwoDigitMonth(std::int32_t month)
     char text[16];
     std::snprintf(text, sizeof text, "%.*d", 2, month);
     return QString::fromLatin1(text);
+}
+
+// A year as four digits, zero-filled on the left.
+QString FourDigitYear(int year)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", year);
+    return QString::fromLatin1(text);
+}
+
+// "1 Termin", "2 Termine": a count with its noun in number.
+QString Counted(int count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
 }
 
 }  // namespace
@@ -62,6 +82,7 @@ TForm1::TForm1(std::string programDir, YearMonth today, std::string firstArgumen
 {
     Form1 = this;
     CreateControls();
+    CreatePopupMenu();
     StringGrid1->Model().SetToday(today_);
     ConnectHandlers();
     RunHandler([this] { FormCreate(this); });
@@ -93,7 +114,27 @@ void TForm1::ConnectHandlers()
         on(label, &ClickableLabel::clicked, &TForm1::Panel2Click);
     connect(StringGrid1, &VehicleGrid::DblClick, this,
             [this] { RunHandler([this] { StringGrid1DblClick(StringGrid1); }); });
+    connect(StringGrid1, &VehicleGrid::ContextPopup, this,
+            [this](QPoint at) { RunHandler([this, at] { StringGrid1ContextPopup(StringGrid1, at); }); });
+    auto onAction = [this](QAction* action, void (TForm1::*handler)(QObject*), QObject* sender) {
+        connect(action, &QAction::triggered, this,
+                [this, handler, sender] { RunHandler([&] { (this->*handler)(sender); }); });
+    };
+    onAction(PopupBearbeiten, &TForm1::BitBtn2Click, BitBtn2);
+    onAction(PopupLoeschen, &TForm1::BitBtn3Click, BitBtn3);
+    onAction(PopupHUErledigt, &TForm1::PopupHUErledigtClick, PopupHUErledigt);
+    onAction(PopupKalender, &TForm1::PopupKalenderClick, PopupKalender);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+}
+
+void TForm1::CreatePopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupBearbeiten = PopupMenu1->addAction(QStringLiteral("B&earbeiten"));
+    PopupLoeschen = PopupMenu1->addAction(QStringLiteral("&Löschen"));
+    PopupHUErledigt = PopupMenu1->addAction(QStringLiteral("HU &erledigt …"));
+    PopupKalender = PopupMenu1->addAction(QStringLiteral("Als &Kalender exportieren …"));
 }
 
 void TForm1::FocusChanged(QWidget* old, QWidget* now)
@@ -187,6 +228,49 @@ void TForm1::BitBtn2Click(QObject*)
 void TForm1::StringGrid1DblClick(QObject*)
 {
     BitBtn2Click(BitBtn2);
+}
+
+void TForm1::StringGrid1ContextPopup(QObject*, QPoint globalPos)
+{
+    // Over a panel the grid's rows are out of reach, and the header row is
+    // no vehicle.
+    if (Panel1->isVisible() || Panel2->isVisible() || StringGrid1->Row() < 1)
+        return;
+    PopupMenu1->exec(globalPos);
+}
+
+void TForm1::PopupHUErledigtClick(QObject*)
+{
+    BitBtn2Click(BitBtn2);
+    // The inspection passed: it falls due again two years on. The fields
+    // only propose it; nothing changes until "&Speichern".
+    const std::optional<YearMonth> due = TryReadDueDate(StringGrid1->Cells(2, StringGrid1->Row()));
+    if (due && due->month >= 1 && due->month <= 12) {
+        const YearMonth next = AddMonths(*due, 24);
+        Edit_Monat->setText(TwoDigitMonth(next.month));
+        Edit_Jahr->setText(FourDigitYear(next.year));
+    }
+    Edit_Jahr->setFocus(Qt::OtherFocusReason);
+    Edit_Jahr->selectAll();
+}
+
+void TForm1::PopupKalenderClick(QObject*)
+{
+    QFileDialog dialog(this, QStringLiteral("Als Kalender exportieren"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("iCalendar (*.ics)"), QStringLiteral("Alle Dateien (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("ics"));
+    dialog.setDirectory(QDir::home());
+    dialog.selectFile(QDir::home().filePath(QStringLiteral("Fahrzeuge.ics")));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const std::string path = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    const CalendarExport written = ExportCalendar(StringGrid1->Table(), path);
+    ShowMessage(QStringLiteral("Kalender gespeichert: %1, %2 ausgelassen.")
+                    .arg(Counted(written.events, "Termin", "Termine"))
+                    .arg(Counted(written.skipped, "Fahrzeug", "Fahrzeuge")));
 }
 
 void TForm1::BitBtn3Click(QObject*)

@@ -4,14 +4,17 @@
 #include "register/data_file.h"
 #include "register/due_check.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
 
 namespace wagenuhr {
 
@@ -45,6 +48,13 @@ public:
     void Panel2Click(QObject* Sender);
     void Edit_MonatExit(QObject* Sender);
     void StringGrid1DblClick(QObject* Sender);
+    // The grid's context menu for the current row, at `globalPos`.
+    void StringGrid1ContextPopup(QObject* Sender, QPoint globalPos);
+    // "HU &erledigt …": the entry panel for the current row with its due
+    // date 24 months on, to be saved as usual.
+    void PopupHUErledigtClick(QObject* Sender);
+    // "Als &Kalender exportieren …": the due dates as a calendar file.
+    void PopupKalenderClick(QObject* Sender);
 
     QLabel* Label1;
     QLabel* LabelAnzahl;
@@ -76,10 +86,19 @@ public:
     ClickableLabel* Label10;
     ClickableLabel* Image2;
 
+    // The grid's context menu: "B&earbeiten", "&Löschen", "HU &erledigt …",
+    // "Als &Kalender exportieren …".
+    QMenu* PopupMenu1;
+    QAction* PopupBearbeiten;
+    QAction* PopupLoeschen;
+    QAction* PopupHUErledigt;
+    QAction* PopupKalender;
+
 private:
     void CreateControls();
     void CreateEntryPanel();
     void CreateInfoPanel();
+    void CreatePopupMenu();
     void ConnectHandlers();
     void FocusChanged(QWidget* old, QWidget* now);
     // Saves the whole table to DataFile, as "&Speichern" does. When the file

@@ -2,7 +2,9 @@
 
 #include "platform/errors.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <limits>
@@ -119,6 +121,41 @@ void VehicleGrid::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit DblClick();
+}
+
+void VehicleGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        PopupAtCurrentRow();
+        return;
+    }
+    // A right click beside the rows asks for nothing.
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    SetRow(model_.TableRow(index.row()));
+    emit ContextPopup(event->globalPos());
+}
+
+void VehicleGrid::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) ||
+        (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)) {
+        event->accept();
+        PopupAtCurrentRow();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void VehicleGrid::PopupAtCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QRect cell = visualRect(current);
+    emit ContextPopup(viewport()->mapToGlobal(QPoint(cell.left() + 8, cell.bottom())));
 }
 
 void VehicleGrid::TableChanged()

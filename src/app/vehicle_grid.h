@@ -50,11 +50,17 @@ public:
 
 signals:
     void DblClick();
+    // A context menu is asked for over the current row, to open at
+    // `globalPos`: by a right click on a row (which makes it the current
+    // one), by the context-menu key or by Shift+F10.
+    void ContextPopup(QPoint globalPos);
 
 protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct SyncOnExit {
@@ -64,6 +70,8 @@ private:
 
     void TableChanged();
     void KeepCurrentRow();
+    // Asks for the context menu at the current row's cell.
+    void PopupAtCurrentRow();
 
     VehicleTable table_;
     VehicleTableModel model_{table_};

@@ -5,7 +5,7 @@
 #include "ansi_line_edit.h"
 #include "clickable.h"
 #include "focus_button.h"
-#include "login_check.h"
+#include "register/login_check.h"
 #include "vehicle_grid.h"
 
 #include <QApplication>

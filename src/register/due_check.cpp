@@ -32,8 +32,12 @@ std::optional<int> DueCountInFile(const std::string& path, YearMonth today)
         explicit DueRows(YearMonth today) : today_(today) {}
         std::int32_t TakeRowCount(std::int32_t rows, std::size_t) override
         {
-            row_.SetRowCount(rows);
-            return row_.RowCount();
+            // As many rows as the loaded table would have; the one row here
+            // keeps finding it cheap.
+            VehicleTable shape;
+            shape.SetRowCount(rows);
+            row_.SetRowCount(1);
+            return shape.RowCount();
         }
         void TakeColCount(std::int32_t cols) override { row_.SetColCount(std::min(cols, 3)); }
         void TakeRow(std::int32_t row, std::string_view line) override

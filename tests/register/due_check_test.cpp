@@ -3,6 +3,7 @@
 #include "register/data_file.h"
 #include "register/due_check.h"
 
+#include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
 
 #include "table_util.h"
@@ -142,26 +143,14 @@ YearMonth MonthInZone(std::time_t now, int offsetHours)
 // Sets the process's time zone for one test and puts the old one back.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
+    explicit TimeZone(const char* zone) : env_("TZ", zone) { tzset(); }
 
 private:
-    std::optional<std::string> old_;
+    // Destroyed last: takes up the zone that env_ has put back.
+    struct Reread {
+        ~Reread() { tzset(); }
+    } reread_;
+    test::ScopedEnv env_;
 };
 
 // Far east and far west of UTC: the month is the local one, counted from 1,

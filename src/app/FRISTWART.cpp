@@ -1,8 +1,10 @@
 // The program's entry: names the application, creates the main window and
 // runs the message loop until the window is closed.
 #include "Unit1.h"
-#include "login_check.h"
 #include "message_boxes.h"
+
+#include "register/data_file.h"
+#include "register/login_check.h"
 
 #include <QApplication>
 
@@ -20,7 +22,7 @@ int main(int argc, char* argv[])
 
     const std::string programDir = wagenuhr::ProgramDir();
     const wagenuhr::YearMonth today = wagenuhr::LocalYearMonth();
-    if (wagenuhr::IsAutostart(firstArgument) && wagenuhr::NothingDueAtLogin(programDir + "Fahrzeuge.dat", today))
+    if (wagenuhr::IsAutostart(firstArgument) && wagenuhr::NothingDueAtLogin(programDir + wagenuhr::DataFileName, today))
         return 0;
 
     wagenuhr::TForm1 form(programDir, today, firstArgument);

@@ -5,14 +5,13 @@
 #include "clickable.h"
 #include "event_frame.h"
 #include "focus_button.h"
-#include "login_check.h"
 #include "message_boxes.h"
 #include "vehicle_grid.h"
 
 #include "platform/integer.h"
-#include "platform/textfile.h"
 #include "register/calendar_export.h"
 #include "register/data_file.h"
+#include "register/login_check.h"
 #include "register/table_ops.h"
 
 #include <QAction>
@@ -164,7 +163,7 @@ void TForm1::setVisible(bool visible)
         QWidget::setVisible(true);
 }
 
-void TForm1::Close()
+void TForm1::CloseFromReminder()
 {
     closedByFormShow_ = true;
     close();
@@ -172,9 +171,8 @@ void TForm1::Close()
 
 void TForm1::FormCreate(QObject*)
 {
-    DataFile = programDir_ + "Fahrzeuge.dat";
-    if (!FileExists(DataFile))
-        CreateDefaultDataFile(DataFile);
+    DataFile = programDir_ + DataFileName;
+    CreateDefaultDataFileIfMissing(DataFile);
     StringGrid1->Change([this](VehicleTable& table) { LoadGridFromFile(table, DataFile, &dataFileStamp_); });
     StringGrid1->Change([](VehicleTable& table) { SortGridRows(table, 2); });
     ShowVehicleCount();
@@ -189,9 +187,9 @@ void TForm1::FormShow(QObject*)
         if (DueCount > 0) {
             if (AskYesNo(QStringLiteral("TÜV ist fällig, Anwendung öffnen?"), QStringLiteral("!! TÜV Erinnerung !!")) ==
                 Answer::No)
-                Close();
+                CloseFromReminder();
         } else {
-            Close();
+            CloseFromReminder();
         }
     } else if (DueCount > 0) {
         ShowMessage(QStringLiteral("TÜV ist fällig !"));

@@ -107,8 +107,9 @@ private:
     // asked first; false when the answer is not to overwrite it, and then
     // nothing is written.
     bool SaveTable();
-    // Closing the main window ends the program.
-    void Close();
+    // The reminder at start-up ends the program: closes the main window, and
+    // keeps it from being shown where it is not yet.
+    void CloseFromReminder();
 
     std::string programDir_;
     YearMonth today_;

@@ -17,6 +17,12 @@ void CreateDefaultDataFile(const std::string& path)
     SaveGridToFile(table, path);
 }
 
+void CreateDefaultDataFileIfMissing(const std::string& path)
+{
+    if (!FileExists(path))
+        CreateDefaultDataFile(path);
+}
+
 namespace {
 
 DataFileStamp StampOfContent(std::string_view content)
@@ -81,10 +87,10 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
         *written = stamp;
 }
 
-void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
+bool ReadDataFile(const std::string& path, DataFileContent& content, DataFileStamp* read)
 {
     if (!FileExists(path))
-        return;
+        return false;
     const TextLines file = ReadTextLines(path);
     if (read)
         *read = StampOfContent(file.text);
@@ -94,13 +100,35 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
             throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
         return lines[index];
     };
-    table.SetRowCount(StrToInt(line(0)));
-    table.SetColCount(StrToInt(line(1)));
-    // Each row line becomes a row of its own; the lines tell how many there
-    // can be, whatever count the file claims.
-    table.Reserve(std::min(static_cast<std::size_t>(table.RowCount()), lines.size() - 2) + 1);
-    for (std::int32_t r = 0; r < table.RowCount(); ++r)
-        table.SetCommaText(r, line(static_cast<std::size_t>(r) + 2));
+    const std::size_t rowLines = lines.size() > 2 ? lines.size() - 2 : 0;
+    const std::int32_t rows = content.TakeRowCount(StrToInt(line(0)), rowLines);
+    content.TakeColCount(StrToInt(line(1)));
+    for (std::int32_t r = 0; r < rows; ++r)
+        content.TakeRow(r, line(static_cast<std::size_t>(r) + 2));
+    return true;
+}
+
+void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
+{
+    // Each row line becomes a row of its own.
+    class IntoTable final : public DataFileContent {
+    public:
+        explicit IntoTable(VehicleTable& table) : table_(table) {}
+        std::int32_t TakeRowCount(std::int32_t rows, std::size_t rowLines) override
+        {
+            table_.SetRowCount(rows);
+            // The lines tell how many rows there can be, whatever count the
+            // file claims.
+            table_.Reserve(std::min(static_cast<std::size_t>(table_.RowCount()), rowLines) + 1);
+            return table_.RowCount();
+        }
+        void TakeColCount(std::int32_t cols) override { table_.SetColCount(cols); }
+        void TakeRow(std::int32_t row, std::string_view line) override { table_.SetCommaText(row, line); }
+
+    private:
+        VehicleTable& table_;
+    } content(table);
+    ReadDataFile(path, content, read);
 }
 
 }  // namespace wagenuhr

@@ -9,9 +9,14 @@
 
 #include "platform/sha256.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace wagenuhr {
+
+// The data file's name; it stands in the program's folder.
+inline constexpr char DataFileName[] = "Fahrzeuge.dat";
 
 // The data file's content as this copy of the program last read or wrote
 // it, to tell whether someone else (another copy of the program, a restored
@@ -35,6 +40,8 @@ DataFileStamp StampOfDataFile(const std::string& path);
 // Writes the register with its header and the example vehicle
 // ("AB-CD 123", "Auto Mustermann", "2015/11") to `path`.
 void CreateDefaultDataFile(const std::string& path);
+// The same, only when there is no file at `path`.
+void CreateDefaultDataFileIfMissing(const std::string& path);
 
 // Writes the whole table to `path`, replacing the file only once the new
 // content is complete on disk. Raises EFCreateError when it cannot. After a
@@ -47,5 +54,28 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
 // is no integer. `read` (when given) becomes the stamp of what was read, as
 // soon as the file was read: also when its content then fails to load.
 void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read = nullptr);
+
+// What the reading of the data file hands on, in the file's order: the row
+// count of line 1, the column count of line 2, then the line of every row.
+class DataFileContent {
+public:
+    // Line 1's count, and how many row lines follow line 2; returns the row
+    // count the table takes from it, the number of rows to be read.
+    virtual std::int32_t TakeRowCount(std::int32_t rows, std::size_t rowLines) = 0;
+    virtual void TakeColCount(std::int32_t cols) = 0;
+    // The line of row `row`, for row 0 (the header) up to the row count less
+    // one.
+    virtual void TakeRow(std::int32_t row, std::string_view line) = 0;
+
+protected:
+    ~DataFileContent() = default;
+};
+
+// The one reading of the data file, behind LoadGridFromFile and the quick
+// count at login: reads the file at `path` and hands its content to
+// `content`; false when there is no file. Raises the errors of
+// LoadGridFromFile at the same points: after a missing or unreadable line,
+// nothing further is handed on. `read` as for LoadGridFromFile.
+bool ReadDataFile(const std::string& path, DataFileContent& content, DataFileStamp* read = nullptr);
 
 }  // namespace wagenuhr

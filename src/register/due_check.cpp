@@ -1,12 +1,9 @@
 #include "due_check.h"
 
-#include "comma_text.h"
+#include "data_file.h"
 #include "platform/errors.h"
-#include "platform/integer.h"
-#include "platform/textfile.h"
 
 #include <algorithm>
-
 
 namespace wagenuhr {
 
@@ -27,33 +24,41 @@ void CountDueVehicles(const VehicleTable& table, int& dueCount)
 
 std::optional<int> DueCountInFile(const std::string& path, YearMonth today)
 {
-    try {
-        if (!FileExists(path))
-            return std::nullopt;
-        const TextLines file = ReadTextLines(path);
-        const auto& lines = file.lines;
-        if (lines.size() < 2)
-            return std::nullopt;
-        // The counts as the table takes them, each at least 1.
-        const std::int64_t rows = std::max(StrToInt(lines[0]), 1);
-        const std::int32_t cols = std::max(StrToInt(lines[1]), 1);
-        // The load needs a line for every row before the check starts.
-        if (static_cast<std::int64_t>(lines.size()) < rows + 2)
-            return std::nullopt;
-        int due = 0;
-        std::vector<std::string> values;
-        for (std::int64_t r = 1; r < rows; ++r) {
-            // Column 2 of the row: its third value, " " when that is empty,
-            // "" when the line or the table has no third cell.
-            SplitCommaText(lines[static_cast<std::size_t>(r) + 2], static_cast<std::size_t>(std::min(cols, 3)),
-                           values);
-            std::string_view text = values.size() > 2 ? std::string_view(values[2]) : std::string_view();
-            if (values.size() > 2 && text.empty())
-                text = " ";
-            if (StateOfDueDate(ReadDueDate(text), today) == DueState::DueThisMonth)
-                ++due;
+    // Each row line in turn goes into one row of a table shaped like the
+    // loaded one, so that its due date reads exactly as in that table. The
+    // due date is column 2: values after it are dropped unread.
+    class DueRows final : public DataFileContent {
+    public:
+        explicit DueRows(YearMonth today) : today_(today) {}
+        std::int32_t TakeRowCount(std::int32_t rows, std::size_t) override
+        {
+            // As many rows as the loaded table would have; the one row here
+            // keeps finding it cheap.
+            VehicleTable shape;
+            shape.SetRowCount(rows);
+            row_.SetRowCount(1);
+            return shape.RowCount();
         }
-        return due;
+        void TakeColCount(std::int32_t cols) override { row_.SetColCount(std::min(cols, 3)); }
+        void TakeRow(std::int32_t row, std::string_view line) override
+        {
+            if (row == 0)
+                return;  // the header
+            row_.SetCommaText(0, line);
+            if (StateOfDueDate(ReadDueDate(row_.Cell(2, 0)), today_) == DueState::DueThisMonth)
+                ++due_;
+        }
+        int Due() const { return due_; }
+
+    private:
+        YearMonth today_;
+        VehicleTable row_;
+        int due_ = 0;
+    } content(today);
+    try {
+        if (!ReadDataFile(path, content))
+            return std::nullopt;
+        return content.Due();
     } catch (const Exception&) {
         return std::nullopt;
     }

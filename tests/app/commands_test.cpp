@@ -5,7 +5,7 @@
 #include "ansi_line_edit.h"
 #include "clickable.h"
 #include "focus_button.h"
-#include "login_check.h"
+#include "register/login_check.h"
 #include "vehicle_grid.h"
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -279,8 +280,7 @@ void CommandsTest::invalidMonthGivesExactlyOneErrorBox()
     case 3: QTest::mouseClick(form.BitBtn4, Qt::LeftButton); break;
     default: QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier); break;
     }
-    QTest::qWait(100);
-    QCOMPARE(s.rig.boxes.SeenTexts(), QStringList{QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(typed)});
+    QTRY_COMPARE(s.rig.boxes.SeenTexts(), QStringList{QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(typed)});
     QCOMPARE(s.rig.boxes.Seen().front().icon, QMessageBox::Critical);
     QCOMPARE(s.rig.boxes.Unexpected(), 0);
     QCOMPARE(form.Edit_Monat->text(), typed);
@@ -305,7 +305,11 @@ void CommandsTest::losingActivationDoesNotLeaveTheMonthField()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(Focused(), form.Edit_Monat);
-    QTest::qWait(50);
+    // What the activation changes queued has run once a timer set after them
+    // has fired.
+    bool settled = false;
+    QTimer::singleShot(0, &form, [&settled] { settled = true; });
+    QTRY_VERIFY(settled);
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
 }
 
@@ -491,8 +495,7 @@ void CommandsTest::deleteAnswers()
     ClickRow(form, 0);
     s.rig.boxes.Then(answer);
     QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
-    QTest::qWait(150);
-    QCOMPARE(s.rig.boxes.SeenTexts(), QStringList{QStringLiteral("Wollen Sie den Eintrag wirklich löschen?")});
+    QTRY_COMPARE(s.rig.boxes.SeenTexts(), QStringList{QStringLiteral("Wollen Sie den Eintrag wirklich löschen?")});
     const SeenBox& box = s.rig.boxes.Seen().front();
     QCOMPARE(box.title, QStringLiteral("!! A C H T U N G !!"));
     QCOMPARE(box.icon, QMessageBox::Question);

@@ -136,12 +136,11 @@ void DesignTest::controlsKeepTheirPlacesWhenTheWindowIsResized()
     for (QWidget* widget : widgets)
         before << widget->geometry();
     form.resize(800, 600);
-    QTest::qWait(20);
-    QCOMPARE(form.size(), QSize(800, 600));
+    QTRY_COMPARE(form.size(), QSize(800, 600));
     for (qsizetype i = 0; i < widgets.size(); ++i)
         QCOMPARE(widgets[i]->geometry(), before[i]);
     form.resize(300, 200);
-    QTest::qWait(20);
+    QTRY_COMPARE(form.size(), QSize(300, 200));
     QCOMPARE(form.StringGrid1->geometry(), QRect(15, 40, 406, 231));
 }
 

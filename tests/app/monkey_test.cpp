@@ -140,13 +140,50 @@ const std::array<Key, 4> kBoxMnemonics = {{
 std::atomic<long> currentStep{0};
 unsigned currentStart = 0;
 
+// A line put together by hand: a crash handler may call no formatting of
+// the C library, only write(2).
+class SignalSafeLine {
+public:
+    void Add(const char* text)
+    {
+        while (*text && size_ < sizeof text_)
+            text_[size_++] = *text++;
+    }
+    void Add(unsigned long long value)
+    {
+        char digits[20];
+        std::size_t n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (n > 0 && size_ < sizeof text_)
+            text_[size_++] = digits[--n];
+    }
+    void Add(long value)
+    {
+        if (value < 0)
+            Add("-");
+        Add(value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value));
+    }
+    void Write() const { [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text_, size_); }
+
+private:
+    char text_[160];
+    std::size_t size_ = 0;
+};
+
 void WriteStep(const char* what)
 {
-    char line[160];
-    const int n = std::snprintf(line, sizeof line, "monkey: %s at step %ld (start %u)\n", what,
-                                currentStep.load(), currentStart);
-    if (n > 0)
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+    SignalSafeLine line;
+    line.Add("monkey: ");
+    line.Add(what);
+    line.Add(" at step ");
+    line.Add(currentStep.load());
+    line.Add(" (start ");
+    line.Add(static_cast<unsigned long long>(currentStart));
+    line.Add(")\n");
+    line.Write();
 }
 
 #ifdef WAGENUHR_SANITIZED

@@ -5,28 +5,14 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "../support/scoped_env.h"
+
 namespace wagenuhr {
 namespace {
 
 // Sets LC_ALL for one test and restores it afterwards.
-class LocaleEnv {
-public:
-    explicit LocaleEnv(const char* value)
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-            old_ = old;
-        setenv("LC_ALL", value, 1);
-    }
-    ~LocaleEnv()
-    {
-        if (old_.empty())
-            unsetenv("LC_ALL");
-        else
-            setenv("LC_ALL", old_.c_str(), 1);
-    }
-
-private:
-    std::string old_;
+struct LocaleEnv : test::ScopedEnv {
+    explicit LocaleEnv(const char* value) : ScopedEnv("LC_ALL", value) {}
 };
 
 bool HaveGermanLocale()

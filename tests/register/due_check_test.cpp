@@ -3,13 +3,17 @@
 #include "register/data_file.h"
 #include "register/due_check.h"
 
+#include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
 
 #include "table_util.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <utility>
 
 namespace wagenuhr {
 namespace {
@@ -126,12 +130,43 @@ TEST(DueCheck, LeftAndRightTakeWholeTextWhenShorter)
     EXPECT_EQ(RightStr("", 2), "");
 }
 
-TEST(DueCheck, LocalClockGivesPlausibleMonth)
+// The month by the clock's UTC time moved by `offsetHours`, the local time of
+// a zone that far east of UTC.
+YearMonth MonthInZone(std::time_t now, int offsetHours)
 {
-    const YearMonth today = LocalYearMonth();
-    EXPECT_GE(today.month, 1);
-    EXPECT_LE(today.month, 12);
-    EXPECT_GE(today.year, 2024);
+    const std::time_t shifted = now + static_cast<std::time_t>(offsetHours) * 3600;
+    std::tm utc{};
+    gmtime_r(&shifted, &utc);
+    return YearMonth{utc.tm_year + 1900, utc.tm_mon + 1};
+}
+
+// Sets the process's time zone for one test and puts the old one back.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) : env_("TZ", zone) { tzset(); }
+
+private:
+    // Destroyed last: takes up the zone that env_ has put back.
+    struct Reread {
+        ~Reread() { tzset(); }
+    } reread_;
+    test::ScopedEnv env_;
+};
+
+// Far east and far west of UTC: the month is the local one, counted from 1,
+// with the full year. (In a POSIX zone text the offset is west of UTC.)
+TEST(DueCheck, LocalClockGivesTheLocalMonth)
+{
+    for (const auto& [zone, offsetHours] : {std::pair{"WEST+12", -12}, std::pair{"EAST-14", 14}, std::pair{"UTC0", 0}}) {
+        SCOPED_TRACE(zone);
+        const TimeZone inZone(zone);
+        const std::time_t before = std::time(nullptr);
+        const YearMonth today = LocalYearMonth();
+        const std::time_t after = std::time(nullptr);
+        // The clock may pass into the next month between the readings.
+        EXPECT_TRUE(today == MonthInZone(before, offsetHours) || today == MonthInZone(after, offsetHours))
+            << today.year << "/" << today.month;
+    }
 }
 
 }  // namespace

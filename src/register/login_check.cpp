@@ -1,8 +1,8 @@
 #include "login_check.h"
 
-#include "platform/errors.h"
-#include "platform/textfile.h"
-#include "register/data_file.h"
+#include "data_file.h"
+
+#include <exception>
 
 namespace wagenuhr {
 
@@ -19,8 +19,7 @@ bool IsAutostart(const std::string& firstArgument)
 bool NothingDueAtLogin(const std::string& dataFile, YearMonth today)
 {
     try {
-        if (!FileExists(dataFile))
-            CreateDefaultDataFile(dataFile);
+        CreateDefaultDataFileIfMissing(dataFile);
         // The count does not depend on the rows' order; where the file or a
         // due date cannot be read, the window reports it.
         return DueCountInFile(dataFile, today) == 0;

@@ -9,7 +9,7 @@
 // exactly as it always does.
 #pragma once
 
-#include "register/due_check.h"
+#include "due_check.h"
 
 #include <string>
 

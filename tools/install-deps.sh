@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-dev
   locales hyperfine time desktop-file-utils libglib2.0-bin python3 khal
   fontconfig fonts-dejavu-core fonts-liberation2
+  qt6ct xvfb libxcb1-dev
 )
 
 sudo=""

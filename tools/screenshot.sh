@@ -1,6 +1,8 @@
 #!/bin/sh
-# Makes the picture of the main window for the README: docs/window.png (and
-# the entry and info panels beside it) from an offscreen grab.
+# Makes the pictures of the main window for the README from offscreen grabs:
+# docs/window.png, the entry and info panels and the grid's context menu
+# beside it, and docs/window-dark.png with Debian's qt6ct and its "darker"
+# colour scheme (package qt6ct).
 #
 #   tools/screenshot.sh [BUILD_DIR]     (default: build)
 set -eu
@@ -9,7 +11,22 @@ build=${1:-$root/build}
 cmake --build "$build" --target window_shot
 mkdir -p "$root/docs"
 export QT_QPA_PLATFORM=offscreen
-"$build/src/app/window_shot" "$root/docs/window.png"
-"$build/src/app/window_shot" "$root/docs/window-entry.png" entry
-"$build/src/app/window_shot" "$root/docs/window-info.png" info
-echo "wrote $root/docs/window.png, window-entry.png, window-info.png"
+shot="$build/src/app/window_shot"
+"$shot" "$root/docs/window.png"
+"$shot" "$root/docs/window-entry.png" entry
+"$shot" "$root/docs/window-info.png" info
+"$shot" "$root/docs/window-menu.png" menu
+
+# qt6ct reads its settings from the user's configuration folder; a folder of
+# its own keeps the user's settings out of the picture.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+mkdir -p "$config/qt6ct"
+cat > "$config/qt6ct/qt6ct.conf" <<CONF
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+CONF
+XDG_CONFIG_HOME="$config" QT_QPA_PLATFORMTHEME=qt6ct "$shot" "$root/docs/window-dark.png"
+echo "wrote $root/docs/window.png, window-entry.png, window-info.png, window-menu.png, window-dark.png"

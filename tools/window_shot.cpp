@@ -1,14 +1,17 @@
 // Draws the main window into a PNG, for the README: the window as it opens
 // on a register of a few vehicles in July 2015, on Qt's offscreen platform.
-// One vehicle is due that month and two are overdue, so that the grid shows
-// both markings, the current row standing on the first overdue one; the
-// reminder notice that comes up first is closed.
+// One vehicle is due that month, one the month after and two are overdue,
+// so that the grid shows every marking, the current row standing on the
+// first overdue one; the reminder notice that comes up first is closed.
 //
-//   window_shot OUTPUT.png [info|entry]
+//   window_shot OUTPUT.png [info|entry|menu]
 //
 // "entry" shows the entry panel as "B&earbeiten" opens it, "info" the info
-// panel.
+// panel, "menu" the grid's context menu opened on the vehicle due next
+// month. The colours are the palette's: with QT_QPA_PLATFORMTHEME=qt6ct and
+// a dark colour scheme the picture shows the dark theme.
 #include "Unit1.h"
+#include "vehicle_grid.h"
 #include "clickable.h"
 #include "focus_button.h"
 #include "message_boxes.h"
@@ -17,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,7 +42,8 @@ int main(int argc, char* argv[])
     QFile file(dir.filePath(QStringLiteral("Fahrzeuge.dat")));
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
         return 1;
-    file.write("6\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+    file.write("7\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+               "\"D-EF 42\",\"Kombi Familie\",2015/08\r\n"
                "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"
                "\"B-XY 9\",Kombi,2015/07\r\n"
                "\"M-UE 4711\",\"Transporter (Firma)\",2016/02\r\n"
@@ -60,5 +66,18 @@ int main(int argc, char* argv[])
     else if (view == QLatin1String("entry"))
         form.BitBtn2Click(form.BitBtn2);
     QApplication::processEvents();
-    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    QPixmap picture = form.grab();
+    if (view == QLatin1String("menu")) {
+        // The menu is a window of its own: drawn into the picture where it
+        // opens over the grid.
+        form.StringGrid1->SetRow(4);
+        const QRect row = form.StringGrid1->visualRect(form.StringGrid1->model()->index(3, 1));
+        const QPoint at = form.StringGrid1->viewport()->mapToGlobal(row.center());
+        form.PopupMenu1->popup(at);
+        QApplication::processEvents();
+        picture = form.grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(form.mapFromGlobal(form.PopupMenu1->pos()), form.PopupMenu1->grab());
+    }
+    return picture.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -23,6 +23,7 @@
 #include "platform/collation.h"
 #include "platform/errors.h"
 #include "platform/integer.h"
+#include "platform/textfile.h"
 #include "register/data_file.h"
 #include "register/due_check.h"
 #include "register/table_ops.h"
@@ -156,10 +157,11 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        Fail("cannot read back " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        return wagenuhr::ReadTextLines(path).text;
+    } catch (const wagenuhr::Exception& e) {
+        Fail("cannot read back " + path + ": " + e.what());
+    }
 }
 
 WAGENUHR_CHECK_CODE std::int64_t CellCount(const VehicleTable& t)

@@ -33,13 +33,24 @@ DataFileStamp StampOfContent(std::string_view content)
 // Passes the lines on to the file and hashes them on the way.
 class HashingWriter {
 public:
-    explicit HashingWriter(const std::string& path) : file_(path) {}
+    explicit HashingWriter(const std::string& path) : file_(path) { pending_.reserve(kChunk); }
     void Write(std::string_view bytes)
     {
-        hash_.Update(bytes);
-        file_.Write(bytes);
+        if (pending_.size() + bytes.size() > kChunk)
+            Pass();
+        if (bytes.size() > kChunk) {
+            hash_.Update(bytes);
+            file_.Write(bytes);
+            return;
+        }
+        pending_.append(bytes);
     }
-    void Write(char byte) { Write(std::string_view(&byte, 1)); }
+    void Write(char byte)
+    {
+        if (pending_.size() >= kChunk)
+            Pass();
+        pending_ += byte;
+    }
     void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view line)
     {
@@ -48,13 +59,26 @@ public:
     }
     DataFileStamp Commit()
     {
+        Pass();
         file_.Commit();
         return DataFileStamp{DataFileStamp::State::Read, hash_.Finish()};
     }
 
 private:
+    // The bytes go on in chunks, so that the hash sees whole blocks rather
+    // than the single quotes and commas of a comma text.
+    static constexpr std::size_t kChunk = 1 << 14;
+
+    void Pass()
+    {
+        hash_.Update(pending_);
+        file_.Write(pending_);
+        pending_.clear();
+    }
+
     LineFileWriter file_;
     Sha256 hash_;
+    std::string pending_;
 };
 
 }  // namespace

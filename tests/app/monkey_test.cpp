@@ -23,9 +23,13 @@
 #include "register/data_file.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMenu>
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
@@ -33,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -91,7 +96,8 @@ struct Key {
     Qt::KeyboardModifiers modifiers;
 };
 
-const std::array<Key, 36> kWindowKeys = {{
+const std::array<Key, 38> kWindowKeys = {{
+    {Qt::Key_F10, Qt::ShiftModifier},      {Qt::Key_Menu, Qt::NoModifier},
     {Qt::Key_Tab, Qt::NoModifier},         {Qt::Key_Tab, Qt::NoModifier},
     {Qt::Key_Backtab, Qt::ShiftModifier},  {Qt::Key_Return, Qt::NoModifier},
     {Qt::Key_Enter, Qt::KeypadModifier},   {Qt::Key_Escape, Qt::NoModifier},
@@ -290,6 +296,8 @@ public:
     {
         boxTimer_.setInterval(0);
         connect(&boxTimer_, &QTimer::timeout, this, &Monkey::BoxStep);
+        popupTimer_.setInterval(0);
+        connect(&popupTimer_, &QTimer::timeout, this, &Monkey::PopupStep);
         qApp->installEventFilter(this);
     }
     ~Monkey() override { qApp->removeEventFilter(this); }
@@ -308,6 +316,7 @@ public:
         lastFile_ = Stamp(wagenuhr::DataFile);
         // Runs after the window's own handler of the click.
         connect(form.BitBtn4, &QPushButton::clicked, this, [this] { CheckTheSave(true); });
+        connect(form.PopupLoeschen, &QAction::triggered, this, [this] { CheckTheSave(false); });
         // A confirmed deletion is saved at once; the entry panel may be open
         // meanwhile, its mnemonic reaches the button beneath.
         connect(form.BitBtn3, &QPushButton::clicked, this, [this] { CheckTheSave(false); });
@@ -335,6 +344,8 @@ public:
     long actions() const { return actions_; }
     long boxActions() const { return boxActions_; }
     long saves() const { return saves_; }
+    long menuSteps() const { return menuSteps_; }
+    int calendars() const { return calendars_; }
     long boxes() const { return questions_ + notices_ + errorBoxes_; }
     long questions() const { return questions_; }
     long notices() const { return notices_; }
@@ -347,6 +358,9 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
                 SeeBox(*box);
                 boxTimer_.start();
+            } else if (qobject_cast<QMenu*>(watched) || qobject_cast<QFileDialog*>(watched)) {
+                popup_ = static_cast<QWidget*>(watched);
+                popupTimer_.start();
             }
         }
         return false;
@@ -416,8 +430,17 @@ private:
         ++actions_;
         QWindow* window = form_->windowHandle();
         const int kind = Below(100);
-        if (kind < 38) {
+        if (kind < 35) {
             QTest::mouseClick(window, Qt::LeftButton, {}, PointIn(RandomTarget()));
+        } else if (kind < 38) {
+            // The grid's context menu asked for by the mouse, somewhere over
+            // the grid, rows or not. (A right press that moves the focus off
+            // a wrong month would bring the error box up under a held
+            // button, which the offscreen platform then never lets go of.)
+            QWidget* viewport = form_->StringGrid1->viewport();
+            const QPoint at(Below(std::max(viewport->width(), 1)), Below(std::max(viewport->height(), 1)));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &event);
         } else if (kind < 44) {
             QWidget* target = Chance(80) ? form_->StringGrid1->viewport() : RandomTarget();
             const QPoint point = PointIn(target);
@@ -505,6 +528,54 @@ private:
         }
     }
 
+    // Runs inside the context menu's or the file dialog's own event loop
+    // until it is gone: picks an entry of the menu, or closes it; closes the
+    // file dialog, or saves the calendar under a new name in the home folder.
+    void PopupStep()
+    {
+        if (!popup_ || !popup_->isVisible()) {
+            popupTimer_.stop();
+            return;
+        }
+        if (auto* menu = qobject_cast<QMenu*>(popup_.data())) {
+            if (QApplication::activePopupWidget() != menu)
+                return;
+            ++menuSteps_;
+            ++currentStep;
+            ++actions_;
+            ++boxActions_;
+            const QList<QAction*> entries = menu->actions();
+            const int kind = Below(100);
+            if (kind < 25 || !failure_.isEmpty())
+                QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+            else if (kind < 35)
+                QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, PointIn(RandomTarget()));
+            else
+                QTest::mouseClick(menu, Qt::LeftButton, {},
+                                  menu->actionGeometry(entries[Below(static_cast<int>(entries.size()))]).center());
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(popup_.data());
+        if (!dialog)
+            return;
+        if (!dialog->isActiveWindow()) {
+            dialog->activateWindow();
+            return;
+        }
+        ++currentStep;
+        ++actions_;
+        ++boxActions_;
+        auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (Chance(70) || !failure_.isEmpty() || !name) {
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+            return;
+        }
+        // A name not taken yet, so that the dialog asks nothing more.
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Kalender-%1.ics").arg(++calendars_));
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+
     // Every box must be one the window has reason to show just now.
     void SeeBox(const QMessageBox& box)
     {
@@ -523,6 +594,7 @@ private:
         case QMessageBox::NoIcon:
             ++notices_;
             if (text != QStringLiteral("Bitte alle Felder ausfüllen!") &&
+                !text.startsWith(QStringLiteral("Kalender gespeichert: ")) &&
                 text != QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!"))
                 Fail(QStringLiteral("unexpected notice \"%1\"").arg(text));
             break;
@@ -593,6 +665,10 @@ private:
     std::mt19937 random_;
     std::vector<QWidget*> targets_;
     QTimer boxTimer_;
+    QTimer popupTimer_;
+    QPointer<QWidget> popup_;
+    int calendars_ = 0;
+    long menuSteps_ = 0;
     FileStamp lastFile_;
     QString failure_;
     long actions_ = 0;
@@ -649,6 +725,15 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    // The calendar export suggests the home folder; it is one of the run's own.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    struct RestoreHome {
+        QByteArray home;
+        ~RestoreHome() { qputenv("HOME", home); }
+    } restoreHome{oldHome};
     {
         QFile file(dir.filePath(QStringLiteral("Fahrzeuge.dat")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -668,10 +753,11 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     QElapsedTimer clock;
     clock.start();
     monkey.Run(actions);
-    qInfo("start %u: %ld actions (%ld on boxes), %ld saves, %ld boxes (%ld questions, %ld notices, %ld error boxes) "
-          "in %.1f s",
+    qInfo("start %u: %ld actions (%ld on boxes and menus), %ld saves, %ld boxes (%ld questions, %ld notices, %ld error "
+          "boxes), %ld steps in context menus, %d calendars in %.1f s",
           currentStart, monkey.actions(), monkey.boxActions(), monkey.saves(), monkey.boxes(), monkey.questions(),
-          monkey.notices(), monkey.errorBoxes(), static_cast<double>(clock.elapsed()) / 1000.0);
+          monkey.notices(), monkey.errorBoxes(), monkey.menuSteps(), monkey.calendars(),
+          static_cast<double>(clock.elapsed()) / 1000.0);
 
     qInstallMessageHandler(previousMessageHandler);
 #ifndef WAGENUHR_SANITIZED
@@ -685,6 +771,8 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     QVERIFY(monkey.questions() > 0);
     QVERIFY(monkey.notices() > 0);
     QVERIFY(monkey.errorBoxes() > 0);
+    QVERIFY(monkey.menuSteps() > 0);
+    QVERIFY(monkey.calendars() > 0);
 }
 
 QTEST_MAIN(MonkeyTest)

@@ -301,7 +301,11 @@ void PopupTest::inspectionDoneProposesTwoYearsOn()
     QCOMPARE(form.Edit_Monat->text(), month);
     QCOMPARE(form.Edit_Jahr->text(), year);
     QVERIFY(!wagenuhr::NewEntry);
-    QTRY_COMPARE(QApplication::focusWidget(), form.Edit_Jahr);
+    QCOMPARE(form.focusWidget(), form.Edit_Jahr);
+    // The window has its activation back once the menu is gone.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.Edit_Jahr);
     // Nothing changed yet.
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
     QVERIFY(ThreeVehicles.contains("," + QByteArray::fromStdString(form.StringGrid1->Cells(2, modelRow + 1)) + "\r\n"));

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char* argv[])
@@ -22,8 +24,14 @@ int main(int argc, char* argv[])
 
     const std::string programDir = wagenuhr::ProgramDir();
     const wagenuhr::YearMonth today = wagenuhr::LocalYearMonth();
-    if (wagenuhr::IsAutostart(firstArgument) && wagenuhr::NothingDueAtLogin(programDir + wagenuhr::DataFileName, today))
-        return 0;
+    if (wagenuhr::IsAutostart(firstArgument) && wagenuhr::NothingDueAtLogin(programDir + wagenuhr::DataFileName, today)) {
+        // Nothing to show and nothing left to write: the program ends here.
+        // Tearing the application object down would load the system's whole
+        // font configuration only to release it again, which costs the login
+        // more than all the rest of this start.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 
     wagenuhr::TForm1 form(programDir, today, firstArgument);
     form.show();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -42,6 +43,46 @@ SortEntry MakeSortEntry(const char* keys, std::size_t offset, std::size_t run)
     };
     return SortEntry{number(0), number(8), offset, run};
 }
+
+// A growing array of plain values that are written before they are read,
+// so that growing it does not clear them first.
+template <class T>
+class Buffer {
+public:
+    void Reserve(std::size_t n)
+    {
+        if (n > capacity_)
+            Reallocate(n);
+    }
+    // Makes room for `n` more values and returns the first of them.
+    T* Grow(std::size_t n)
+    {
+        if (size_ + n > capacity_)
+            Reallocate(std::max(size_ + n, 2 * capacity_));
+        T* const at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    // Keeps only the first `n` values.
+    void Shrink(std::size_t n) { size_ = std::min(n, size_); }
+    std::size_t size() const { return size_; }
+    const T* data() const { return data_.get(); }
+    T operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    void Reallocate(std::size_t capacity)
+    {
+        auto grown = std::make_unique_for_overwrite<T[]>(capacity);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_ * sizeof(T));
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 bool IsDigit(char c)
 {
@@ -94,11 +135,14 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         units[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
 
     // Each key in UTF-16 and its primary weights past the due date, the
-    // first four of these also packed into one number.
-    std::u16string keys;
-    std::vector<std::uint16_t> primaries;
-    keys.reserve(count * 48);
-    primaries.reserve(count * 40);
+    // first four of these also packed into one number. The buffers grow
+    // without being cleared first, and every character's weights are copied
+    // as three, of which only its count are kept: a key of 100,000 rows is
+    // made in a few instructions a character.
+    Buffer<char16_t> keys;
+    Buffer<std::uint16_t> primaries;
+    keys.Reserve(count * 48);
+    primaries.Reserve(count * 40);
     struct Entry {
         std::uint64_t group;
         std::uint64_t head;
@@ -113,23 +157,23 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         keyText(i, text);
         const std::size_t keyAt = keys.size();
         keyStarts[i] = keyAt;
-        keys.resize(keyAt + text.size());
         const std::size_t rest = std::min(restFrom[i], text.size());
         const std::size_t primaryAt = primaries.size();
         primaryStarts[i] = primaryAt;
-        primaries.resize(primaryAt + 3 * (text.size() - rest));
-        char16_t* const unitOut = keys.data() + keyAt;
-        std::uint16_t* primaryOut = primaries.data() + primaryAt;
-        for (std::size_t k = 0; k < text.size(); ++k) {
-            const auto byte = static_cast<unsigned char>(text[k]);
-            unitOut[k] = units[byte];
-            if (k >= rest) {
-                const Collator::Weights& w = weights[byte];
-                for (std::uint8_t j = 0; j < w.count; ++j)
-                    *primaryOut++ = w.primary[j];
-            }
+        char16_t* unitOut = keys.Grow(text.size());
+        // Room for three weights past the last character's count.
+        std::uint16_t* const primaryFirst = primaries.Grow(3 * (text.size() - rest));
+        std::uint16_t* primaryOut = primaryFirst;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        for (std::size_t k = 0; k < rest; ++k)
+            unitOut[k] = units[bytes[k]];
+        for (std::size_t k = rest; k < text.size(); ++k) {
+            unitOut[k] = units[bytes[k]];
+            const Collator::Weights& w = weights[bytes[k]];
+            std::memcpy(primaryOut, w.primary, sizeof w.primary);
+            primaryOut += w.count;
         }
-        primaries.resize(static_cast<std::size_t>(primaryOut - primaries.data()));
+        primaries.Shrink(primaryAt + static_cast<std::size_t>(primaryOut - primaryFirst));
         std::uint64_t head = 0;
         for (std::size_t k = 0; k < 4; ++k) {
             const std::size_t at = primaryStarts[i] + k;
@@ -140,7 +184,7 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
     keyStarts[count] = keys.size();
     primaryStarts[count] = primaries.size();
     auto key = [&](std::size_t i) {
-        return std::u16string_view(keys).substr(keyStarts[i], keyStarts[i + 1] - keyStarts[i]);
+        return std::u16string_view(keys.data() + keyStarts[i], keyStarts[i + 1] - keyStarts[i]);
     };
     auto collate = [&](std::size_t a, std::size_t b) { return collator.CompareUtf16(key(a), key(b)); };
 
@@ -149,10 +193,10 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
             return a.group < b.group;
         if (a.head != b.head)
             return a.head < b.head;
-        const auto pa = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[a.index]);
-        const auto pb = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[b.index]);
-        const auto ea = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[a.index + 1]);
-        const auto eb = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[b.index + 1]);
+        const std::uint16_t* const pa = primaries.data() + primaryStarts[a.index];
+        const std::uint16_t* const pb = primaries.data() + primaryStarts[b.index];
+        const std::uint16_t* const ea = primaries.data() + primaryStarts[a.index + 1];
+        const std::uint16_t* const eb = primaries.data() + primaryStarts[b.index + 1];
         const auto order = std::lexicographical_compare_three_way(pa, ea, pb, eb);
         if (order != 0)
             return order < 0;

@@ -135,35 +135,37 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         units[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
 
     // Each key in UTF-16 and its primary weights past the due date, the
-    // first four of these also packed into one number. The buffers grow
+    // first eight of these also packed into one number. The buffers grow
     // without being cleared first, and every character's weights are copied
-    // as three, of which only its count are kept: a key of 100,000 rows is
-    // made in a few instructions a character.
+    // as eight, of which only its count are kept: the keys of 100,000 rows
+    // are made in a few instructions a character.
     Buffer<char16_t> keys;
-    Buffer<std::uint16_t> primaries;
-    keys.Reserve(count * 48);
-    primaries.Reserve(count * 40);
+    Buffer<std::uint8_t> primaries;
+    // Room for keys of 64 characters: pages never written cost nothing.
+    keys.Reserve(count * 64);
+    primaries.Reserve(count * 64);
+    // An entry names its key by its row's place in `groups`.
     struct Entry {
         std::uint64_t group;
         std::uint64_t head;
-        std::size_t index;
+        std::size_t place;
     };
     std::vector<Entry> entries(count);
     std::vector<std::size_t> keyStarts(count + 1);
     std::vector<std::size_t> primaryStarts(count + 1);
     std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t p = 0; p < count; ++p) {
         text.clear();
-        keyText(i, text);
-        const std::size_t keyAt = keys.size();
-        keyStarts[i] = keyAt;
-        const std::size_t rest = std::min(restFrom[i], text.size());
+        keyText(p, text);
+        keyStarts[p] = keys.size();
+        const std::size_t rest = std::min(restFrom[p], text.size());
         const std::size_t primaryAt = primaries.size();
-        primaryStarts[i] = primaryAt;
-        char16_t* unitOut = keys.Grow(text.size());
-        // Room for three weights past the last character's count.
-        std::uint16_t* const primaryFirst = primaries.Grow(3 * (text.size() - rest));
-        std::uint16_t* primaryOut = primaryFirst;
+        primaryStarts[p] = primaryAt;
+        char16_t* const unitOut = keys.Grow(text.size());
+        // Room for all weights of the last character past its count.
+        constexpr std::size_t most = std::size(Collator::Weights{}.primary);
+        std::uint8_t* const primaryFirst = primaries.Grow(most * (text.size() - rest));
+        std::uint8_t* primaryOut = primaryFirst;
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
         for (std::size_t k = 0; k < rest; ++k)
             unitOut[k] = units[bytes[k]];
@@ -174,41 +176,84 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
             primaryOut += w.count;
         }
         primaries.Shrink(primaryAt + static_cast<std::size_t>(primaryOut - primaryFirst));
+        // The weights are single bytes: eight of them fill the number.
         std::uint64_t head = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const std::size_t at = primaryStarts[i] + k;
-            head = head << 16 | (at < primaries.size() ? primaries[at] : 0u);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::size_t at = primaryAt + k;
+            head = head << 8 | (at < primaries.size() ? primaries[at] : 0u);
         }
-        entries[i] = Entry{groups[i], head, i};
+        entries[p] = Entry{groups[p], head, p};
     }
     keyStarts[count] = keys.size();
     primaryStarts[count] = primaries.size();
-    auto key = [&](std::size_t i) {
-        return std::u16string_view(keys.data() + keyStarts[i], keyStarts[i + 1] - keyStarts[i]);
+    auto key = [&](std::size_t p) {
+        return std::u16string_view(keys.data() + keyStarts[p], keyStarts[p + 1] - keyStarts[p]);
     };
     auto collate = [&](std::size_t a, std::size_t b) { return collator.CompareUtf16(key(a), key(b)); };
 
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    auto less = [&](const Entry& a, const Entry& b) {
         if (a.group != b.group)
             return a.group < b.group;
         if (a.head != b.head)
             return a.head < b.head;
-        const std::uint16_t* const pa = primaries.data() + primaryStarts[a.index];
-        const std::uint16_t* const pb = primaries.data() + primaryStarts[b.index];
-        const std::uint16_t* const ea = primaries.data() + primaryStarts[a.index + 1];
-        const std::uint16_t* const eb = primaries.data() + primaryStarts[b.index + 1];
+        const std::uint8_t* const pa = primaries.data() + primaryStarts[a.place];
+        const std::uint8_t* const pb = primaries.data() + primaryStarts[b.place];
+        const std::uint8_t* const ea = primaries.data() + primaryStarts[a.place + 1];
+        const std::uint8_t* const eb = primaries.data() + primaryStarts[b.place + 1];
         const auto order = std::lexicographical_compare_three_way(pa, ea, pb, eb);
         if (order != 0)
             return order < 0;
-        return collate(a.index, b.index) < 0;
-    });
+        return collate(a.place, b.place) < 0;
+    };
+    const auto [lowest, highest] = std::minmax_element(groups.begin(), groups.end());
+    const std::uint64_t span = *highest - *lowest;
+    if (span < std::max<std::uint64_t>(4 * std::uint64_t{count}, 1 << 16)) {
+        // Due dates span a few thousand numbers at most: the entries are
+        // dealt out to their groups in one pass, and only each group is
+        // sorted, a few hundred entries instead of all of them. The keys
+        // stay in the rows' order: made in the groups' order instead, they
+        // would lie together for the comparisons, but reaching the rows
+        // out of order to make them costs far more.
+        const std::uint64_t base = *lowest;
+        std::vector<std::uint32_t> ends(static_cast<std::size_t>(span) + 2, 0);
+        for (const std::uint64_t group : groups)
+            ++ends[static_cast<std::size_t>(group - base) + 1];
+        for (std::size_t g = 1; g < ends.size(); ++g)
+            ends[g] += ends[g - 1];
+        std::vector<Entry> dealt(count);
+        for (const Entry& entry : entries)
+            dealt[ends[static_cast<std::size_t>(entry.group - base)]++] = entry;
+        entries = std::move(dealt);
+        // ends[g] is now where group g ends.
+        std::size_t from = 0;
+        for (std::size_t g = 0; g + 1 < ends.size(); ++g) {
+            const std::size_t to = ends[g];
+            if (to - from > 1)
+                std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                          entries.begin() + static_cast<std::ptrdiff_t>(to), less);
+            from = to;
+        }
+    } else {
+        std::sort(entries.begin(), entries.end(), less);
+    }
 
     std::vector<std::size_t> order;
     order.reserve(count);
-    for (const Entry& entry : entries) {
-        if (!order.empty() && collate(order.back(), entry.index) > 0)
+    std::size_t previous = 0;
+    // The keys come in the sorted order, from all over the buffer: each is
+    // fetched into the cache a few comparisons before it is needed.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t e = 0; e < count; ++e) {
+        if (e + ahead < count) {
+            const char16_t* const coming = keys.data() + keyStarts[entries[e + ahead].place];
+            __builtin_prefetch(coming);
+            __builtin_prefetch(coming + 32);
+        }
+        const std::size_t place = entries[e].place;
+        if (e > 0 && collate(previous, place) > 0)
             return std::nullopt;
-        order.push_back(entry.index);
+        previous = place;
+        order.push_back(place);
     }
     return order;
 }
@@ -311,9 +356,17 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
 
     std::vector<RowRun> sorted;
     sorted.reserve(runs.size());
-    for (const std::size_t i : order) {
-        runs[i].row.BlankEmptyCells(colCount);
-        sorted.push_back(std::move(runs[i]));
+    // The rows are reached out of their order: each row and then its cells
+    // are fetched into the cache a few rows before they are needed.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + 2 * ahead < order.size())
+            __builtin_prefetch(&runs[order[k + 2 * ahead]]);
+        if (k + ahead < order.size())
+            __builtin_prefetch(runs[order[k + ahead]].row.cells.data());
+        RowRun& run = runs[order[k]];
+        run.row.BlankEmptyCells(colCount);
+        sorted.push_back(std::move(run));
     }
     table.PutRuns(std::move(sorted));
 }

@@ -356,17 +356,16 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
 
     std::vector<RowRun> sorted;
     sorted.reserve(runs.size());
-    // The rows are reached out of their order: each row and then its cells
-    // are fetched into the cache a few rows before they are needed.
+    // The cells are blanked in the rows' own order, which is the order they
+    // lie in memory; in the sorted order, every row's cells would be a wait
+    // on memory. Only the runs themselves are then moved out of order.
+    for (RowRun& run : runs)
+        run.row.BlankEmptyCells(colCount);
     constexpr std::size_t ahead = 8;
     for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + 2 * ahead < order.size())
-            __builtin_prefetch(&runs[order[k + 2 * ahead]]);
         if (k + ahead < order.size())
-            __builtin_prefetch(runs[order[k + ahead]].row.cells.data());
-        RowRun& run = runs[order[k]];
-        run.row.BlankEmptyCells(colCount);
-        sorted.push_back(std::move(run));
+            __builtin_prefetch(&runs[order[k + ahead]]);
+        sorted.push_back(std::move(runs[order[k]]));
     }
     table.PutRuns(std::move(sorted));
 }

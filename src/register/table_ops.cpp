@@ -122,10 +122,11 @@ std::optional<std::vector<std::uint64_t>> DigitValues(const std::vector<std::str
 // the due date and its "@"), then the collation itself where those are
 // equal. The proof: the collation must not put any key before the one it
 // follows, which makes the whole list ordered as the collation orders it.
-// Nothing where the guide was wrong somewhere.
-template <class KeyText>
+// Nothing where the guide was wrong somewhere. `keyPieces(i, sink)` passes
+// the pieces of key i to `sink` in order.
+template <class KeyPieces>
 std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint64_t>& groups,
-                                                     const std::vector<std::size_t>& restFrom, KeyText&& keyText,
+                                                     const std::vector<std::size_t>& restFrom, KeyPieces&& keyPieces,
                                                      const Collator& collator)
 {
     const std::size_t count = groups.size();
@@ -153,28 +154,32 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
     std::vector<Entry> entries(count);
     std::vector<std::size_t> keyStarts(count + 1);
     std::vector<std::size_t> primaryStarts(count + 1);
-    std::string text;
     for (std::size_t p = 0; p < count; ++p) {
-        text.clear();
-        keyText(p, text);
+        // The key goes from the cells straight into the buffers, once its
+        // length is known.
+        std::size_t length = 0;
+        keyPieces(p, [&](std::string_view piece) { length += piece.size(); });
         keyStarts[p] = keys.size();
-        const std::size_t rest = std::min(restFrom[p], text.size());
+        const std::size_t rest = std::min(restFrom[p], length);
         const std::size_t primaryAt = primaries.size();
         primaryStarts[p] = primaryAt;
-        char16_t* const unitOut = keys.Grow(text.size());
+        char16_t* const unitOut = keys.Grow(length);
         // Room for all weights of the last character past its count.
         constexpr std::size_t most = std::size(Collator::Weights{}.primary);
-        std::uint8_t* const primaryFirst = primaries.Grow(most * (text.size() - rest));
+        std::uint8_t* const primaryFirst = primaries.Grow(most * (length - rest));
         std::uint8_t* primaryOut = primaryFirst;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-        for (std::size_t k = 0; k < rest; ++k)
-            unitOut[k] = units[bytes[k]];
-        for (std::size_t k = rest; k < text.size(); ++k) {
-            unitOut[k] = units[bytes[k]];
-            const Collator::Weights& w = weights[bytes[k]];
-            std::memcpy(primaryOut, w.primary, sizeof w.primary);
-            primaryOut += w.count;
-        }
+        std::size_t written = 0;
+        keyPieces(p, [&](std::string_view piece) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+            for (std::size_t k = 0; k < piece.size(); ++k, ++written) {
+                unitOut[written] = units[bytes[k]];
+                if (written >= rest) {
+                    const Collator::Weights& w = weights[bytes[k]];
+                    std::memcpy(primaryOut, w.primary, sizeof w.primary);
+                    primaryOut += w.count;
+                }
+            }
+        });
         primaries.Shrink(primaryAt + static_cast<std::size_t>(primaryOut - primaryFirst));
         // The weights are single bytes: eight of them fill the number.
         std::uint64_t head = 0;
@@ -323,14 +328,17 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
     }
     const std::int32_t keyCells = std::min(colCount, significant + 1);
 
-    auto keyText = [&](std::size_t i, std::string& text) {
+    auto keyPieces = [&](std::size_t i, auto&& sink) {
         const TableRow& row = runs[i].row;
-        text += col < colCount ? row.Cell(col) : std::string();
-        text += '@';
+        sink(col < colCount ? std::string_view(row.Cell(col)) : std::string_view());
+        sink(std::string_view("@"));
         for (std::int32_t k = 0; k < keyCells; ++k) {
-            text += row.Cell(k);
-            text += "\r\n";
+            sink(std::string_view(row.Cell(k)));
+            sink(std::string_view("\r\n"));
         }
+    };
+    auto keyText = [&](std::size_t i, std::string& text) {
+        keyPieces(i, [&](std::string_view piece) { text.append(piece); });
     };
     std::vector<std::string_view> texts;
     texts.reserve(runs.size());
@@ -349,7 +357,7 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
                 for (std::size_t i = 0; i < texts.size(); ++i)
                     restFrom[i] = texts[i].size() + 1;
             }
-            guided = OrderByGuide(groups, restFrom, keyText, collation);
+            guided = OrderByGuide(groups, restFrom, keyPieces, collation);
         }
         order = guided ? std::move(*guided) : OrderBySortKeys(runs.size(), keyText, collation);
     }

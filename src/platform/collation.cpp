@@ -2,10 +2,10 @@
 
 #include "cp1252.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <unicode/ucol.h>
-#include <unicode/ucoleitr.h>
 
 namespace wagenuhr {
 namespace {
@@ -71,19 +71,19 @@ int Collator::CompareUtf16(std::u16string_view a, std::u16string_view b) const
 
 std::vector<Collator::Weights> Collator::PrimaryWeights() const
 {
+    // From sort keys, not from collation elements: the first element
+    // iterator of a collator costs ICU some 16 million instructions of
+    // tables, a sort key of one character a few hundred.
     std::vector<Weights> table(256);
+    std::uint8_t key[64];
     for (unsigned byte = 0; byte < 256; ++byte) {
         const auto unit = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
-        UErrorCode status = U_ZERO_ERROR;
-        UCollationElements* elements = ucol_openElements(collator_, &unit, 1, &status);
+        const int32_t length = ucol_getSortKey(collator_, &unit, 1, key, static_cast<int32_t>(sizeof key));
         Weights& weights = table[byte];
-        for (int32_t element = ucol_next(elements, &status);
-             U_SUCCESS(status) && element != UCOL_NULLORDER && weights.count < 3; element = ucol_next(elements, &status)) {
-            const auto primary = static_cast<std::uint16_t>(ucol_primaryOrder(element));
-            if (primary != 0)
-                weights.primary[weights.count++] = primary;
-        }
-        ucol_closeElements(elements);
+        // The primary level ends at the level separator 01, or at the key's
+        // closing zero.
+        for (int32_t i = 0; i < std::min<int32_t>(length, sizeof key) && key[i] > 1 && weights.count < 8; ++i)
+            weights.primary[weights.count++] = key[i];
     }
     return table;
 }

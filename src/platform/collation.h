@@ -35,14 +35,16 @@ public:
     // The same for texts already in UTF-16.
     int CompareUtf16(std::u16string_view a, std::u16string_view b) const;
 
-    // The primary weights of each Windows-1252 character taken on its own,
-    // as its collation elements give them, ignorable ones left out (up to
-    // three; a character with more gets its first three). A guide to the
-    // order only, good for most texts: contractions and context rules are
-    // not in it.
+    // The primary weights of each Windows-1252 character taken on its own:
+    // the bytes of the primary level of its sort key,
+    // ignorable characters having none (a character with more than eight
+    // gets its first eight). Laid end to end for the characters of two
+    // texts, they order the texts as the collation's primary level does,
+    // wherever they differ. A guide to the order only, good for most texts:
+    // contractions and context rules are not in it.
     struct Weights {
         std::uint8_t count = 0;
-        std::uint16_t primary[3] = {};
+        std::uint8_t primary[8] = {};
     };
     std::vector<Weights> PrimaryWeights() const;
 

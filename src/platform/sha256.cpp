@@ -2,6 +2,18 @@
 
 #include <cstring>
 
+// The SHA extensions of x86 processors hash a block in a few dozen cycles,
+// some ten times faster than the portable rounds below; a register of
+// 100,000 vehicles is hashed at every load and save. Building with
+// WAGENUHR_SHA256_PORTABLE leaves them out, so that the tests can check the
+// portable rounds on a machine that has them.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(WAGENUHR_SHA256_PORTABLE)
+#define WAGENUHR_SHA256_X86 1
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace wagenuhr {
 namespace {
 
@@ -21,11 +33,87 @@ constexpr std::uint32_t Rotr(std::uint32_t x, int n)
     return (x >> n) | (x << (32 - n));
 }
 
+#if WAGENUHR_SHA256_X86
+
+bool HasShaExtensions()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0)
+        return false;
+    const bool ssse3 = (c & (1u << 9)) != 0;
+    const bool sse41 = (c & (1u << 19)) != 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0)
+        return false;
+    const bool sha = (b & (1u << 29)) != 0;
+    return ssse3 && sse41 && sha;
+}
+
+const bool UseShaExtensions = HasShaExtensions();
+
+// The 64 rounds over `count` blocks with the SHA extensions. The state is
+// kept as the instructions want it: A, B, E, F in one register and C, D, G,
+// H in the other.
+__attribute__((target("sha,sse4.1,ssse3"))) void BlocksWithShaExtensions(std::uint32_t* state,
+                                                                         const std::uint8_t* data, std::size_t count)
+{
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));
+    __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4));
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+
+    for (; count > 0; --count, data += 64) {
+        const __m128i abefBefore = abef;
+        const __m128i cdghBefore = cdgh;
+        // words[j % 4] holds message words 4j .. 4j+3.
+        __m128i words[4];
+#pragma GCC unroll 16
+        for (int j = 0; j < 16; ++j) {
+            __m128i w;
+            if (j < 4) {
+                w = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * j)), byteSwap);
+            } else {
+                const __m128i older = _mm_sha256msg1_epu32(words[j % 4], words[(j + 1) % 4]);
+                const __m128i middle = _mm_alignr_epi8(words[(j + 3) % 4], words[(j + 2) % 4], 4);
+                w = _mm_sha256msg2_epu32(_mm_add_epi32(older, middle), words[(j + 3) % 4]);
+            }
+            words[j % 4] = w;
+            __m128i wk = _mm_add_epi32(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(K.data() + 4 * j)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+            wk = _mm_shuffle_epi32(wk, 0x0E);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, wk);
+        }
+        abef = _mm_add_epi32(abef, abefBefore);
+        cdgh = _mm_add_epi32(cdgh, cdghBefore);
+    }
+
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+#endif
+
 }  // namespace
 
 Sha256::Sha256()
     : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}
 {
+}
+
+void Sha256::Blocks(const std::uint8_t* data, std::size_t count)
+{
+#if WAGENUHR_SHA256_X86
+    if (UseShaExtensions) {
+        BlocksWithShaExtensions(state_.data(), data, count);
+        return;
+    }
+#endif
+    for (; count > 0; --count, data += 64)
+        Block(data);
 }
 
 void Sha256::Block(const std::uint8_t* block)
@@ -77,11 +165,13 @@ void Sha256::Update(std::string_view bytes)
         size -= take;
         if (pendingSize_ < pending_.size())
             return;
-        Block(pending_.data());
+        Blocks(pending_.data(), 1);
         pendingSize_ = 0;
     }
-    for (; size >= 64; data += 64, size -= 64)
-        Block(data);
+    const std::size_t whole = size / 64;
+    Blocks(data, whole);
+    data += 64 * whole;
+    size -= 64 * whole;
     std::memcpy(pending_.data(), data, size);
     pendingSize_ = size;
 }

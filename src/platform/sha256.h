@@ -23,6 +23,8 @@ public:
     static Sha256Digest Of(std::string_view bytes);
 
 private:
+    // Hashes `count` whole blocks of 64 bytes.
+    void Blocks(const std::uint8_t* data, std::size_t count);
     void Block(const std::uint8_t* block);
 
     std::array<std::uint32_t, 8> state_;

@@ -3,6 +3,7 @@
 #include "platform/integer.h"
 
 #include <ctime>
+#include <optional>
 
 namespace wagenuhr {
 
@@ -36,10 +37,37 @@ std::string_view RightStr(std::string_view text, std::size_t n)
     return text.size() <= n ? text : text.substr(text.size() - n);
 }
 
+namespace {
+
+// The value of a text of decimal digits only, as StrToInt reads it; nothing
+// for any other text. The due check reads every row's date at each start,
+// and almost all of them are plain digits.
+std::optional<std::int32_t> PlainDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    std::int32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::int32_t ReadNumber(std::string_view text)
+{
+    if (const auto value = PlainDigits(text))
+        return *value;
+    return StrToInt(text);
+}
+
+}  // namespace
+
 YearMonth ReadDueDate(std::string_view text)
 {
-    const std::int32_t year = StrToInt(LeftStr(text, 4));
-    const std::int32_t month = StrToInt(RightStr(text, 2));
+    const std::int32_t year = ReadNumber(LeftStr(text, 4));
+    const std::int32_t month = ReadNumber(RightStr(text, 2));
     return YearMonth{year, month};
 }
 

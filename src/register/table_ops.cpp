@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -42,6 +43,46 @@ SortEntry MakeSortEntry(const char* keys, std::size_t offset, std::size_t run)
     };
     return SortEntry{number(0), number(8), offset, run};
 }
+
+// A growing array of plain values that are written before they are read,
+// so that growing it does not clear them first.
+template <class T>
+class Buffer {
+public:
+    void Reserve(std::size_t n)
+    {
+        if (n > capacity_)
+            Reallocate(n);
+    }
+    // Makes room for `n` more values and returns the first of them.
+    T* Grow(std::size_t n)
+    {
+        if (size_ + n > capacity_)
+            Reallocate(std::max(size_ + n, 2 * capacity_));
+        T* const at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    // Keeps only the first `n` values.
+    void Shrink(std::size_t n) { size_ = std::min(n, size_); }
+    std::size_t size() const { return size_; }
+    const T* data() const { return data_.get(); }
+    T operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    void Reallocate(std::size_t capacity)
+    {
+        auto grown = std::make_unique_for_overwrite<T[]>(capacity);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_ * sizeof(T));
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 bool IsDigit(char c)
 {
@@ -81,10 +122,11 @@ std::optional<std::vector<std::uint64_t>> DigitValues(const std::vector<std::str
 // the due date and its "@"), then the collation itself where those are
 // equal. The proof: the collation must not put any key before the one it
 // follows, which makes the whole list ordered as the collation orders it.
-// Nothing where the guide was wrong somewhere.
-template <class KeyText>
+// Nothing where the guide was wrong somewhere. `keyPieces(i, sink)` passes
+// the pieces of key i to `sink` in order.
+template <class KeyPieces>
 std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint64_t>& groups,
-                                                     const std::vector<std::size_t>& restFrom, KeyText&& keyText,
+                                                     const std::vector<std::size_t>& restFrom, KeyPieces&& keyPieces,
                                                      const Collator& collator)
 {
     const std::size_t count = groups.size();
@@ -94,77 +136,129 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         units[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
 
     // Each key in UTF-16 and its primary weights past the due date, the
-    // first four of these also packed into one number.
-    std::u16string keys;
-    std::vector<std::uint16_t> primaries;
-    keys.reserve(count * 48);
-    primaries.reserve(count * 40);
+    // first eight of these also packed into one number. The buffers grow
+    // without being cleared first, and every character's weights are copied
+    // as eight, of which only its count are kept: the keys of 100,000 rows
+    // are made in a few instructions a character.
+    Buffer<char16_t> keys;
+    Buffer<std::uint8_t> primaries;
+    // Room for keys of 64 characters: pages never written cost nothing.
+    keys.Reserve(count * 64);
+    primaries.Reserve(count * 64);
+    // An entry names its key by its row's place in `groups`.
     struct Entry {
         std::uint64_t group;
         std::uint64_t head;
-        std::size_t index;
+        std::size_t place;
     };
     std::vector<Entry> entries(count);
     std::vector<std::size_t> keyStarts(count + 1);
     std::vector<std::size_t> primaryStarts(count + 1);
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text.clear();
-        keyText(i, text);
-        const std::size_t keyAt = keys.size();
-        keyStarts[i] = keyAt;
-        keys.resize(keyAt + text.size());
-        const std::size_t rest = std::min(restFrom[i], text.size());
+    for (std::size_t p = 0; p < count; ++p) {
+        // The key goes from the cells straight into the buffers, once its
+        // length is known.
+        std::size_t length = 0;
+        keyPieces(p, [&](std::string_view piece) { length += piece.size(); });
+        keyStarts[p] = keys.size();
+        const std::size_t rest = std::min(restFrom[p], length);
         const std::size_t primaryAt = primaries.size();
-        primaryStarts[i] = primaryAt;
-        primaries.resize(primaryAt + 3 * (text.size() - rest));
-        char16_t* const unitOut = keys.data() + keyAt;
-        std::uint16_t* primaryOut = primaries.data() + primaryAt;
-        for (std::size_t k = 0; k < text.size(); ++k) {
-            const auto byte = static_cast<unsigned char>(text[k]);
-            unitOut[k] = units[byte];
-            if (k >= rest) {
-                const Collator::Weights& w = weights[byte];
-                for (std::uint8_t j = 0; j < w.count; ++j)
-                    *primaryOut++ = w.primary[j];
+        primaryStarts[p] = primaryAt;
+        char16_t* const unitOut = keys.Grow(length);
+        // Room for all weights of the last character past its count.
+        constexpr std::size_t most = std::size(Collator::Weights{}.primary);
+        std::uint8_t* const primaryFirst = primaries.Grow(most * (length - rest));
+        std::uint8_t* primaryOut = primaryFirst;
+        std::size_t written = 0;
+        keyPieces(p, [&](std::string_view piece) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+            for (std::size_t k = 0; k < piece.size(); ++k, ++written) {
+                unitOut[written] = units[bytes[k]];
+                if (written >= rest) {
+                    const Collator::Weights& w = weights[bytes[k]];
+                    std::memcpy(primaryOut, w.primary, sizeof w.primary);
+                    primaryOut += w.count;
+                }
             }
-        }
-        primaries.resize(static_cast<std::size_t>(primaryOut - primaries.data()));
+        });
+        primaries.Shrink(primaryAt + static_cast<std::size_t>(primaryOut - primaryFirst));
+        // The weights are single bytes: eight of them fill the number.
         std::uint64_t head = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const std::size_t at = primaryStarts[i] + k;
-            head = head << 16 | (at < primaries.size() ? primaries[at] : 0u);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::size_t at = primaryAt + k;
+            head = head << 8 | (at < primaries.size() ? primaries[at] : 0u);
         }
-        entries[i] = Entry{groups[i], head, i};
+        entries[p] = Entry{groups[p], head, p};
     }
     keyStarts[count] = keys.size();
     primaryStarts[count] = primaries.size();
-    auto key = [&](std::size_t i) {
-        return std::u16string_view(keys).substr(keyStarts[i], keyStarts[i + 1] - keyStarts[i]);
+    auto key = [&](std::size_t p) {
+        return std::u16string_view(keys.data() + keyStarts[p], keyStarts[p + 1] - keyStarts[p]);
     };
     auto collate = [&](std::size_t a, std::size_t b) { return collator.CompareUtf16(key(a), key(b)); };
 
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    auto less = [&](const Entry& a, const Entry& b) {
         if (a.group != b.group)
             return a.group < b.group;
         if (a.head != b.head)
             return a.head < b.head;
-        const auto pa = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[a.index]);
-        const auto pb = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[b.index]);
-        const auto ea = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[a.index + 1]);
-        const auto eb = primaries.begin() + static_cast<std::ptrdiff_t>(primaryStarts[b.index + 1]);
+        const std::uint8_t* const pa = primaries.data() + primaryStarts[a.place];
+        const std::uint8_t* const pb = primaries.data() + primaryStarts[b.place];
+        const std::uint8_t* const ea = primaries.data() + primaryStarts[a.place + 1];
+        const std::uint8_t* const eb = primaries.data() + primaryStarts[b.place + 1];
         const auto order = std::lexicographical_compare_three_way(pa, ea, pb, eb);
         if (order != 0)
             return order < 0;
-        return collate(a.index, b.index) < 0;
-    });
+        return collate(a.place, b.place) < 0;
+    };
+    const auto [lowest, highest] = std::minmax_element(groups.begin(), groups.end());
+    const std::uint64_t span = *highest - *lowest;
+    if (span < std::max<std::uint64_t>(4 * std::uint64_t{count}, 1 << 16)) {
+        // Due dates span a few thousand numbers at most: the entries are
+        // dealt out to their groups in one pass, and only each group is
+        // sorted, a few hundred entries instead of all of them. The keys
+        // stay in the rows' order: made in the groups' order instead, they
+        // would lie together for the comparisons, but reaching the rows
+        // out of order to make them costs far more.
+        const std::uint64_t base = *lowest;
+        std::vector<std::uint32_t> ends(static_cast<std::size_t>(span) + 2, 0);
+        for (const std::uint64_t group : groups)
+            ++ends[static_cast<std::size_t>(group - base) + 1];
+        for (std::size_t g = 1; g < ends.size(); ++g)
+            ends[g] += ends[g - 1];
+        std::vector<Entry> dealt(count);
+        for (const Entry& entry : entries)
+            dealt[ends[static_cast<std::size_t>(entry.group - base)]++] = entry;
+        entries = std::move(dealt);
+        // ends[g] is now where group g ends.
+        std::size_t from = 0;
+        for (std::size_t g = 0; g + 1 < ends.size(); ++g) {
+            const std::size_t to = ends[g];
+            if (to - from > 1)
+                std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                          entries.begin() + static_cast<std::ptrdiff_t>(to), less);
+            from = to;
+        }
+    } else {
+        std::sort(entries.begin(), entries.end(), less);
+    }
 
     std::vector<std::size_t> order;
     order.reserve(count);
-    for (const Entry& entry : entries) {
-        if (!order.empty() && collate(order.back(), entry.index) > 0)
+    std::size_t previous = 0;
+    // The keys come in the sorted order, from all over the buffer: each is
+    // fetched into the cache a few comparisons before it is needed.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t e = 0; e < count; ++e) {
+        if (e + ahead < count) {
+            const char16_t* const coming = keys.data() + keyStarts[entries[e + ahead].place];
+            __builtin_prefetch(coming);
+            __builtin_prefetch(coming + 32);
+        }
+        const std::size_t place = entries[e].place;
+        if (e > 0 && collate(previous, place) > 0)
             return std::nullopt;
-        order.push_back(entry.index);
+        previous = place;
+        order.push_back(place);
     }
     return order;
 }
@@ -234,14 +328,17 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
     }
     const std::int32_t keyCells = std::min(colCount, significant + 1);
 
-    auto keyText = [&](std::size_t i, std::string& text) {
+    auto keyPieces = [&](std::size_t i, auto&& sink) {
         const TableRow& row = runs[i].row;
-        text += col < colCount ? row.Cell(col) : std::string();
-        text += '@';
+        sink(col < colCount ? std::string_view(row.Cell(col)) : std::string_view());
+        sink(std::string_view("@"));
         for (std::int32_t k = 0; k < keyCells; ++k) {
-            text += row.Cell(k);
-            text += "\r\n";
+            sink(std::string_view(row.Cell(k)));
+            sink(std::string_view("\r\n"));
         }
+    };
+    auto keyText = [&](std::size_t i, std::string& text) {
+        keyPieces(i, [&](std::string_view piece) { text.append(piece); });
     };
     std::vector<std::string_view> texts;
     texts.reserve(runs.size());
@@ -260,16 +357,23 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
                 for (std::size_t i = 0; i < texts.size(); ++i)
                     restFrom[i] = texts[i].size() + 1;
             }
-            guided = OrderByGuide(groups, restFrom, keyText, collation);
+            guided = OrderByGuide(groups, restFrom, keyPieces, collation);
         }
         order = guided ? std::move(*guided) : OrderBySortKeys(runs.size(), keyText, collation);
     }
 
     std::vector<RowRun> sorted;
     sorted.reserve(runs.size());
-    for (const std::size_t i : order) {
-        runs[i].row.BlankEmptyCells(colCount);
-        sorted.push_back(std::move(runs[i]));
+    // The cells are blanked in the rows' own order, which is the order they
+    // lie in memory; in the sorted order, every row's cells would be a wait
+    // on memory. Only the runs themselves are then moved out of order.
+    for (RowRun& run : runs)
+        run.row.BlankEmptyCells(colCount);
+    constexpr std::size_t ahead = 8;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + ahead < order.size())
+            __builtin_prefetch(&runs[order[k + ahead]]);
+        sorted.push_back(std::move(runs[order[k]]));
     }
     table.PutRuns(std::move(sorted));
 }

@@ -70,6 +70,15 @@ std::size_t VehicleTable::SplitAt(std::int32_t row)
 
 TableRow& VehicleTable::Isolate(std::int32_t row)
 {
+    // Loading and appending write the first row of the last run, one row
+    // after another: the run's other rows become the new last run.
+    if (!runs_.empty() && starts_.back() == row && runs_.back().count > 1) {
+        RowRun tail{runs_.back().count - 1, runs_.back().row};
+        runs_.back().count = 1;
+        runs_.push_back(std::move(tail));
+        starts_.push_back(row + 1);
+        return runs_[runs_.size() - 2].row;
+    }
     SplitAt(row + 1);
     return runs_[SplitAt(row)].row;
 }

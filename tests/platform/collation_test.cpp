@@ -142,5 +142,51 @@ TEST(Collation, FailedSortKeyIsStillEnded)
     EXPECT_STREQ(keys.c_str() + 3, "");
 }
 
+// The weights of each character laid end to end: wherever two texts' weights
+// differ, they must order the texts as the collation does, or the sort's
+// guide would be wrong on every register. The texts differ at the primary
+// level in letters, umlauts, ß, digits, blanks and punctuation; some differ
+// only in case or accents, where the weights must be equal.
+class PrimaryWeightsOrder : public testing::TestWithParam<const char*> {};
+
+TEST_P(PrimaryWeightsOrder, AgreeWithTheCollationWhereTheyDiffer)
+{
+    const Collator collator(GetParam());
+    const std::vector<Collator::Weights> weights = collator.PrimaryWeights();
+    ASSERT_EQ(weights.size(), 256u);
+    auto laid = [&](const std::string& text) {
+        std::vector<std::uint8_t> out;
+        for (const char c : text) {
+            const Collator::Weights& w = weights[static_cast<unsigned char>(c)];
+            out.insert(out.end(), w.primary, w.primary + w.count);
+        }
+        return out;
+    };
+    const std::vector<std::string> texts = {
+        "Abt",  "abt",  "\xC4pfel", "Apfel", "Bar",    "B\xE4r",   "Baer",  "Stra\xDF" "e", "Strasse", "Strase",
+        "Z\xFCrich", "Zug", "12",   "2",     "K-AB 1", "K AB 1",  "KAB1",  "2015/11",      "2015/12", "2016/01",
+        "\xE9t\xE9", "ete", "Ol",   "\xD6l", "Oel",    "x@y",     "x y",   "",             "  ",      "\x7F"};
+    int differing = 0;
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            const auto wa = laid(a);
+            const auto wb = laid(b);
+            const int byCollation = collator.Compare(a, b);
+            if (wa == wb)
+                continue;
+            ++differing;
+            EXPECT_EQ(wa < wb, byCollation < 0) << '"' << a << "\" against \"" << b << '"';
+            EXPECT_NE(byCollation, 0) << '"' << a << "\" against \"" << b << '"';
+        }
+    }
+    EXPECT_GT(differing, 0);
+    // Case and accents are not primary differences.
+    EXPECT_EQ(laid("Abt"), laid("abt"));
+    EXPECT_EQ(laid("\xE9t\xE9"), laid("ete"));
+    EXPECT_FALSE(laid("Abt").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PrimaryWeightsOrder, testing::Values("de_DE", "", "sv_SE"));
+
 }  // namespace
 }  // namespace wagenuhr

@@ -171,12 +171,13 @@ void PopupTest::menuOpensForTheRow()
         menuAt = menu.pos();
         QTest::keyClick(&menu, Qt::Key_Escape);
     });
+    // Keys go in through the window, as the keyboard sends them.
     if (way == 0)
         RightClick(form, CellCentre(form, 2));
     else if (way == 1)
-        QTest::keyClick(form.StringGrid1, Qt::Key_Menu);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Menu);
     else
-        QTest::keyClick(form.StringGrid1, Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyClick(form.windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
     QTRY_COMPARE(menus.count, 1);
     QCOMPARE(texts, MenuTexts);
     QCOMPARE(rowWithMenu, row);

@@ -201,16 +201,4 @@ Sha256Digest Sha256::Of(std::string_view bytes)
     return hash.Finish();
 }
 
-std::string HexDigest(const Sha256Digest& digest)
-{
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(64);
-    for (const std::uint8_t byte : digest) {
-        hex += Digits[byte >> 4];
-        hex += Digits[byte & 0xf];
-    }
-    return hex;
-}
-
 }  // namespace wagenuhr

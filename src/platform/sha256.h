@@ -33,7 +33,4 @@ private:
     std::uint64_t length_ = 0;
 };
 
-// The digest as 64 lower-case hexadecimal digits.
-std::string HexDigest(const Sha256Digest& digest);
-
 }  // namespace wagenuhr

@@ -184,13 +184,6 @@ CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void
     return counts;
 }
 
-std::string CalendarText(const VehicleTable& table, CalendarExport& counts, const CalendarOptions& options)
-{
-    std::string text;
-    counts = WriteCalendar(table, [&](std::string_view piece) { text.append(piece); }, options);
-    return text;
-}
-
 CalendarExport ExportCalendar(const VehicleTable& table, const std::string& path, const CalendarOptions& options)
 {
     LineFileWriter out(path);

@@ -67,9 +67,6 @@ std::string CalendarUid(std::string_view plate, std::int64_t earlierSamePlate);
 CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void(std::string_view)>& sink,
                              const CalendarOptions& options = {});
 
-// The whole calendar as one text (UTF-8, lines ended by CR LF).
-std::string CalendarText(const VehicleTable& table, CalendarExport& counts, const CalendarOptions& options = {});
-
 // Writes the calendar to `path`, replacing the file only once the new content
 // is complete on disk, exactly as the register is saved. Raises EFCreateError
 // naming `path` when it cannot, with the message of a failed save.

@@ -47,10 +47,6 @@ std::string DueDateText(std::string_view year, std::string_view month);
 // from 01 to 12. The month is named first when both are wrong.
 enum class DueDateFault { None, Month, Year };
 DueDateFault FaultOfDueDate(std::string_view year, std::string_view month);
-inline bool IsValidDueDate(std::string_view year, std::string_view month)
-{
-    return FaultOfDueDate(year, month) == DueDateFault::None;
-}
 
 // Where a due date stands against today's month.
 enum class DueState {

@@ -7,6 +7,18 @@
 namespace wagenuhr {
 namespace {
 
+// The digest as 64 lower-case hexadecimal digits.
+std::string HexDigest(const Sha256Digest& digest)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const std::uint8_t byte : digest) {
+        hex += Digits[byte >> 4];
+        hex += Digits[byte & 0xf];
+    }
+    return hex;
+}
+
 struct Vector {
     const char* name;
     std::string message;

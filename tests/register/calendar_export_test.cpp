@@ -142,7 +142,9 @@ std::vector<std::string> Uids(const std::vector<Event>& events)
 
 std::string Text(const VehicleTable& table, CalendarExport& counts, const CalendarOptions& options = FixedStamp())
 {
-    return CalendarText(table, counts, options);
+    std::string text;
+    counts = WriteCalendar(table, [&](std::string_view piece) { text.append(piece); }, options);
+    return text;
 }
 
 std::string Text(const VehicleTable& table)

@@ -73,7 +73,6 @@ TEST_P(EntryFields, AcceptOnlyFourDigitYearAndMonthOneToTwelve)
 {
     const FieldsCase& c = GetParam();
     EXPECT_EQ(FaultOfDueDate(c.year, c.month), c.fault);
-    EXPECT_EQ(IsValidDueDate(c.year, c.month), c.fault == DueDateFault::None);
     // Whatever is accepted, the due check reads back as that year and month.
     if (c.fault == DueDateFault::None) {
         const auto due = TryReadDueDate(DueDateText(c.year, c.month));

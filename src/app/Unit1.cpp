@@ -273,6 +273,12 @@ void TForm1::PopupKalenderClick(QObject*)
 
 void TForm1::BitBtn3Click(QObject*)
 {
+    // The entry panel lies over the grid, and its fields belong to the
+    // current row: "&Löschen" reaches through only by its mnemonic, and
+    // deleting would move another vehicle under the fields, which the next
+    // "&Speichern" would then overwrite.
+    if (Panel1->isVisible())
+        return;
     if (AskYesNo(QStringLiteral("Wollen Sie den Eintrag wirklich löschen?"), QStringLiteral("!! A C H T U N G !!")) ==
         Answer::Yes) {
         const std::int32_t row = StringGrid1->Row();
@@ -281,10 +287,6 @@ void TForm1::BitBtn3Click(QObject*)
         // The last vehicle stays, and then there is nothing to save.
         if (StringGrid1->RowCount() == rowsBefore)
             return;
-        if (appendedRow_ && *appendedRow_ == row)
-            appendedRow_.reset();
-        else if (appendedRow_ && *appendedRow_ > row)
-            --*appendedRow_;
         // A deletion is kept at once: closing the window must not bring the
         // vehicle back at the next start.
         ShowVehicleCount();

@@ -60,9 +60,12 @@ public:
     DataFileStamp Commit()
     {
         Pass();
+        written_ = DataFileStamp{DataFileStamp::State::Read, hash_.Finish()};
         file_.Commit();
-        return DataFileStamp{DataFileStamp::State::Read, hash_.Finish()};
+        return written_;
     }
+    // The stamp of everything written, once Commit has begun.
+    const DataFileStamp& Written() const { return written_; }
 
 private:
     // The bytes go on in chunks, so that the hash sees whole blocks rather
@@ -79,6 +82,7 @@ private:
     LineFileWriter file_;
     Sha256 hash_;
     std::string pending_;
+    DataFileStamp written_;
 };
 
 }  // namespace
@@ -106,7 +110,16 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
             out.EndLine();
         }
     });
-    const DataFileStamp stamp = out.Commit();
+    DataFileStamp stamp;
+    try {
+        stamp = out.Commit();
+    } catch (const EFCreateError&) {
+        // A save can fail after the new content is in place (the folder
+        // could not be flushed): then the file is this save's all the same.
+        if (written && StampOfDataFile(path) == out.Written())
+            *written = out.Written();
+        throw;
+    }
     if (written)
         *written = stamp;
 }

@@ -138,6 +138,8 @@ private slots:
     void deletionIsKeptAfterARestart();
     void failedSaveOfADeletionKeepsItInTheTable();
     void lastVehicleCannotBeDeleted();
+    void noDeletionUnderTheEntryPanel_data();
+    void noDeletionUnderTheEntryPanel();
     void fileChangedMeanwhileIsNotOverwrittenUnasked_data();
     void fileChangedMeanwhileIsNotOverwrittenUnasked();
     void cancelLeavesTableAndFile();
@@ -555,6 +557,39 @@ void CommandsTest::failedSaveOfADeletionKeepsItInTheTable()
     QCOMPARE(RowText(form, 1), QStringLiteral("B-2|Zweiter|2014/02"));
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("2 Fahrzeuge"));
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
+}
+
+void CommandsTest::noDeletionUnderTheEntryPanel_data()
+{
+    QTest::addColumn<bool>("edit");  // "B&earbeiten" on the first row, else "&Anlegen"
+    QTest::newRow("editing") << true;
+    QTest::newRow("new vehicle") << false;
+}
+
+void CommandsTest::noDeletionUnderTheEntryPanel()
+{
+    QFETCH(bool, edit);
+    Started s(ThreeVehicles);
+    TForm1& form = *s.form;
+    ClickRow(form, 0);
+    QTest::mouseClick(edit ? form.BitBtn2 : form.BitBtn1, Qt::LeftButton);
+    form.Edit_Kennzeichen->setText(QStringLiteral("Z-9"));
+    form.Edit_Fahrzeug->setText(QStringLiteral("Neu"));
+    form.Edit_Monat->setText(QStringLiteral("05"));
+    form.Edit_Jahr->setText(QStringLiteral("2016"));
+    // "&Löschen" lies beneath the panel; its mnemonic asks nothing and
+    // deletes nothing, so the fields stay with their row.
+    QTest::keyClick(&form, Qt::Key_L, Qt::AltModifier);
+    QCOMPARE(s.rig.boxes.Seen().size(), 0);
+    QCOMPARE(form.StringGrid1->RowCount(), 4);
+    QCOMPARE(s.rig.ReadData(), ThreeVehicles);
+    QTest::keyClick(&form, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(s.rig.boxes.Seen().size(), 0);
+    QCOMPARE(s.rig.ReadData(), edit ? QByteArray("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                                 "Z-9,Neu,2016/05\r\nB-2,Zweiter,2014/02\r\nC-3,Dritter,2014/03\r\n")
+                                    : QByteArray("5\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                                 "A-1,Erster,2014/01\r\nB-2,Zweiter,2014/02\r\nC-3,Dritter,2014/03\r\n"
+                                                 "Z-9,Neu,2016/05\r\n"));
 }
 
 void CommandsTest::lastVehicleCannotBeDeleted()

@@ -57,18 +57,11 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Each register sits next to its own copy of the program, as installed. No
-# vehicle may be due this month, or the program would show a box first.
-this_month=$(date +%Y/%m)
-other_month=$(date -d "-1 month" +%Y/%m)
+# Each register sits next to its own copy of the program, as installed.
+source "$(dirname "${BASH_SOURCE[0]}")/registers.sh"
 prepare() {
-    local dir="$work/$1" vehicles=$2
-    mkdir -p "$dir"
-    cp "$program" "$dir/FRISTWART"
-    if [[ $vehicles -gt 0 ]]; then
-        "$cli" gen "$vehicles" "$dir/Fahrzeuge.dat"
-        sed -i "s#,$this_month\r\$#,$other_month\r#" "$dir/Fahrzeuge.dat"
-    fi
+    place_register "$1" "$2"
+    local dir="$work/$1"
     # The first start writes the default register where there is none.
     "$timer" -C "$dir" "$dir/FRISTWART" >/dev/null
 }

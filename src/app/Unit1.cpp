@@ -242,8 +242,7 @@ void TForm1::PopupHUErledigtClick(QObject*)
     BitBtn2Click(BitBtn2);
     // The inspection passed: it falls due again two years on. The fields
     // only propose it; nothing changes until "&Speichern".
-    const std::optional<YearMonth> due = TryReadDueDate(StringGrid1->Cells(2, StringGrid1->Row()));
-    if (due && due->month >= 1 && due->month <= 12) {
+    if (const std::optional<YearMonth> due = TryReadCalendarDueDate(StringGrid1->Cells(2, StringGrid1->Row()))) {
         const YearMonth next = AddMonths(*due, 24);
         Edit_Monat->setText(TwoDigitMonth(next.month));
         Edit_Jahr->setText(FourDigitYear(next.year));

@@ -106,8 +106,8 @@ Component NewEvent(const TableRow& row, YearMonth due, icaltimetype stamp, icalp
 
 std::optional<YearMonth> CalendarMonthOfDueDate(std::string_view text)
 {
-    const std::optional<YearMonth> due = TryReadDueDate(text);
-    if (!due || due->month < 1 || due->month > 12 || due->year < 1 || due->year > kLastCalendarYear)
+    const std::optional<YearMonth> due = TryReadCalendarDueDate(text);
+    if (!due || due->year < 1 || due->year > kLastCalendarYear)
         return std::nullopt;
     return due;
 }

@@ -80,6 +80,14 @@ std::optional<YearMonth> TryReadDueDate(std::string_view text)
     return YearMonth{*year, *month};
 }
 
+std::optional<YearMonth> TryReadCalendarDueDate(std::string_view text)
+{
+    const std::optional<YearMonth> due = TryReadDueDate(text);
+    if (!due || due->month < 1 || due->month > 12)
+        return std::nullopt;
+    return due;
+}
+
 std::string DueDateText(std::string_view year, std::string_view month)
 {
     std::string text;
@@ -111,8 +119,7 @@ DueDateFault FaultOfDueDate(std::string_view year, std::string_view month)
     // characters of the text exactly the year and the month; a year out of
     // shape is read as "0000" so that the month can still be judged.
     if (monthShaped) {
-        const std::optional<YearMonth> due = TryReadDueDate(DueDateText(yearShaped ? year : "0000", month));
-        if (!due || due->month < 1 || due->month > 12)
+        if (!TryReadCalendarDueDate(DueDateText(yearShaped ? year : "0000", month)))
             return DueDateFault::Month;
     } else {
         return DueDateFault::Month;

@@ -38,6 +38,10 @@ YearMonth ReadDueDate(std::string_view text);
 // The same without an error: nothing when either text is no integer.
 std::optional<YearMonth> TryReadDueDate(std::string_view text);
 
+// A due date read as above whose month is one of the calendar's, 1 to 12;
+// nothing otherwise (as for "2015/13", which never falls due).
+std::optional<YearMonth> TryReadCalendarDueDate(std::string_view text);
+
 // The due-date text of a year and a month field: year, "/", month.
 std::string DueDateText(std::string_view year, std::string_view month);
 

@@ -9,10 +9,11 @@
 //    the row as loaded), compared by the collation, each pair of neighbours
 //    in order;
 //  - the due count agrees with a count taken cell by cell;
-//  - saving and reading back gives the same table, except that an empty cell
-//    comes back as " " (an empty cell is written as nothing, and an empty
-//    value is read as " "); a second round trip changes nothing, not even a
-//    byte of the file.
+//  - saving and reading back gives the same table, as loaded and after
+//    sorting, except that an empty cell comes back as " " (an empty cell is
+//    written as nothing, and an empty value is read as " "); a second round
+//    trip of the table read back changes nothing, not even a byte of the
+//    file.
 // These checks cost time in proportion to the table's cells, and a file of a
 // few bytes may announce two billion rows or columns, so they run only on
 // tables of up to kMaxCheckedCells cells: each input stays cheap, and the
@@ -28,29 +29,29 @@
 #include "register/due_check.h"
 #include "register/table_ops.h"
 #include "register/vehicle_table.h"
+#include "table_checks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using wagenuhr::VehicleTable;
-
-// The checks below are no code under test: without coverage hooks they run
-// faster and add no features of their own for the fuzzer to chase.
-#define WAGENUHR_CHECK_CODE __attribute__((no_sanitize("coverage")))
+using wagenuhr::fuzz::Counts;
+using wagenuhr::fuzz::Fail;
+using wagenuhr::fuzz::Quoted;
+using wagenuhr::fuzz::RowsOf;
 
 constexpr std::int64_t kMaxCheckedCells = 1024;
 
@@ -74,6 +75,7 @@ struct Workspace {
             std::abort();
         }
         dir = pattern;
+        wagenuhr::fuzz::SetFailureNote("(the input and the saves are kept in " + dir + ")");
         input = dir + "/Fahrzeuge.dat";
         for (int i = 0; i < 3; ++i)
             saves[i] = dir + "/save" + std::to_string(i + 1) + ".dat";
@@ -107,45 +109,6 @@ const Workspace& Work()
     return work;
 }
 
-// A text as a C string literal, shortened, for messages.
-WAGENUHR_CHECK_CODE std::string Quoted(const std::string& text)
-{
-    constexpr std::size_t kShown = 60;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
-            out += hex;
-        }
-    }
-    out += '"';
-    if (text.size() > kShown)
-        out += "... (" + std::to_string(text.size()) + " bytes)";
-    return out;
-}
-
-// Reports a broken promise and stops; the input and the saves stay in the
-// workspace for a look.
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "data_file_fuzzer: %s\n(files kept in %s)\n", what.c_str(), Work().dir.c_str());
-    std::fflush(stderr);
-    __builtin_trap();
-}
-
-std::string Counts(const VehicleTable& t)
-{
-    return std::to_string(t.RowCount()) + " rows, " + std::to_string(t.ColCount()) + " columns, " +
-           std::to_string(t.FixedRows()) + " fixed";
-}
-
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -155,49 +118,63 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
     }
 }
 
+// The bytes of a saved file, read as they are: the program's own reading is
+// checked by loading the saves, this is only for comparing them.
 std::string ReadFile(const std::string& path)
 {
-    try {
-        return wagenuhr::ReadTextLines(path).text;
-    } catch (const wagenuhr::Exception& e) {
-        Fail("cannot read back " + path + ": " + e.what());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        Fail("cannot open " + path);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            Fail("cannot read back " + path);
+        done += static_cast<std::size_t>(n);
     }
+    ::close(fd);
+    return bytes;
 }
 
-WAGENUHR_CHECK_CODE std::int64_t CellCount(const VehicleTable& t)
+std::int64_t CellCount(const VehicleTable& t)
 {
     return std::int64_t{t.RowCount()} * std::int64_t{t.ColCount()};
 }
 
-WAGENUHR_CHECK_CODE bool HasEmptyCell(const VehicleTable& t)
+bool HasEmptyCell(const VehicleTable& t)
 {
-    for (std::int32_t r = 0; r < t.RowCount(); ++r)
+    for (const wagenuhr::TableRow* row : RowsOf(t))
         for (std::int32_t c = 0; c < t.ColCount(); ++c)
-            if (t.Cell(c, r).empty())
+            if (row->Cell(c).empty())
                 return true;
     return false;
 }
 
 // `actual` must hold the cells of `expected`, with every empty cell of
 // `expected` read as " " when `emptyAsBlank`.
-WAGENUHR_CHECK_CODE void ExpectSameTable(const VehicleTable& expected, const VehicleTable& actual, bool emptyAsBlank,
+void ExpectSameTable(const VehicleTable& expected, const VehicleTable& actual, bool emptyAsBlank,
                      const std::string& what)
 {
     if (actual.RowCount() != expected.RowCount() || actual.ColCount() != expected.ColCount() ||
         actual.FixedRows() != expected.FixedRows())
         Fail(what + ": " + Counts(actual) + ", expected " + Counts(expected));
+    const auto wantRows = RowsOf(expected);
+    const auto gotRows = RowsOf(actual);
     for (std::int32_t r = 0; r < expected.RowCount(); ++r) {
+        const wagenuhr::TableRow& want = *wantRows[static_cast<std::size_t>(r)];
+        const wagenuhr::TableRow& got = *gotRows[static_cast<std::size_t>(r)];
         for (std::int32_t c = 0; c < expected.ColCount(); ++c) {
-            const std::string& want =
-                emptyAsBlank && expected.Cell(c, r).empty() ? kBlank : expected.Cell(c, r);
-            if (actual.Cell(c, r) != want)
+            const std::string& wanted = emptyAsBlank && want.Cell(c).empty() ? kBlank : want.Cell(c);
+            if (got.Cell(c) != wanted)
                 Fail(what + ": cell (" + std::to_string(c) + ", " + std::to_string(r) + ") is " +
-                     Quoted(actual.Cell(c, r)) + ", expected " + Quoted(want));
+                     Quoted(got.Cell(c)) + ", expected " + Quoted(wanted));
         }
     }
 }
 
-WAGENUHR_CHECK_CODE void ExpectSameBytes(const std::string& expected, const std::string& actual, const std::string& what)
+void ExpectSameBytes(const std::string& expected, const std::string& actual, const std::string& what)
 {
     if (actual == expected)
         return;
@@ -208,14 +185,13 @@ WAGENUHR_CHECK_CODE void ExpectSameBytes(const std::string& expected, const std:
          Quoted(expected.substr(at)));
 }
 
-std::string Save(const VehicleTable& t, const std::string& path, const std::string& what)
+void Save(const VehicleTable& t, const std::string& path, const std::string& what)
 {
     try {
         wagenuhr::SaveGridToFile(t, path);
     } catch (const wagenuhr::Exception& e) {
         Fail(what + ": save failed: " + e.what());
     }
-    return ReadFile(path);
 }
 
 // Reads a file this program saved; that must not fail.
@@ -230,111 +206,50 @@ VehicleTable LoadSaved(const std::string& path, const std::string& what)
     return t;
 }
 
-WAGENUHR_CHECK_CODE bool SameCells(const VehicleTable& a, const VehicleTable& b)
+bool SameCells(const VehicleTable& a, const VehicleTable& b)
 {
     if (a.RowCount() != b.RowCount() || a.ColCount() != b.ColCount() || a.FixedRows() != b.FixedRows())
         return false;
-    for (std::int32_t r = 0; r < a.RowCount(); ++r)
+    const auto rowsA = RowsOf(a);
+    const auto rowsB = RowsOf(b);
+    for (std::size_t r = 0; r < rowsA.size(); ++r)
         for (std::int32_t c = 0; c < a.ColCount(); ++c)
-            if (a.Cell(c, r) != b.Cell(c, r))
+            if (rowsA[r]->Cell(c) != rowsB[r]->Cell(c))
                 return false;
     return true;
 }
 
-// Returns the table read back from the first save.
-WAGENUHR_CHECK_CODE VehicleTable ExpectRoundTrip(const VehicleTable& t1, const std::string& stage)
+// Saves `t` to `path`, reads the save back and checks that it holds the
+// cells of `t`, an empty cell as " "; returns the table read back.
+VehicleTable ExpectReadBack(const VehicleTable& t, const std::string& path, const std::string& stage)
+{
+    Save(t, path, stage);
+    VehicleTable back = LoadSaved(path, stage + ", save");
+    ExpectSameTable(t, back, true, stage + ", save read back");
+    return back;
+}
+
+// The read back as above, then the second round trip: the table read back
+// saves and reads back as it is, byte for byte. Returns the table read back
+// from the first save.
+VehicleTable ExpectRoundTrip(const VehicleTable& t1, const std::string& stage)
 {
     const Workspace& work = Work();
-    const std::string b1 = Save(t1, work.saves[0], stage);
-    const VehicleTable t2 = LoadSaved(work.saves[0], stage + ", first save");
-    ExpectSameTable(t1, t2, true, stage + ", first save read back");
-
-    const std::string b2 = Save(t2, work.saves[1], stage);
+    const VehicleTable t2 = ExpectReadBack(t1, work.saves[0], stage);
+    Save(t2, work.saves[1], stage + ", second save");
+    const std::string b2 = ReadFile(work.saves[1]);
+    if (!HasEmptyCell(t1)) {
+        // The table read back holds the very cells saved, so its save must be
+        // the same bytes; a further round trip would then read those bytes
+        // once more and have nothing new to show.
+        ExpectSameBytes(ReadFile(work.saves[0]), b2, stage + ", second save against the first (no empty cell)");
+        return t2;
+    }
     const VehicleTable t3 = LoadSaved(work.saves[1], stage + ", second save");
     ExpectSameTable(t2, t3, false, stage + ", second save read back");
-
-    ExpectSameBytes(b2, Save(t3, work.saves[2], stage), stage + ", third save against the second");
-    if (!HasEmptyCell(t1))
-        ExpectSameBytes(b1, b2, stage + ", second save against the first (no empty cell)");
+    Save(t3, work.saves[2], stage + ", third save");
+    ExpectSameBytes(b2, ReadFile(work.saves[2]), stage + ", third save against the second");
     return t2;
-}
-
-// A row as one string of its cells with their lengths, so that rows compare
-// equal exactly when all their cells do.
-WAGENUHR_CHECK_CODE std::string RowCells(const VehicleTable& t, std::int32_t r, bool emptyAsBlank)
-{
-    std::string row;
-    for (std::int32_t c = 0; c < t.ColCount(); ++c) {
-        const std::string& cell = emptyAsBlank && t.Cell(c, r).empty() ? kBlank : t.Cell(c, r);
-        row += std::to_string(cell.size());
-        row += ':';
-        row += cell;
-    }
-    return row;
-}
-
-// The data rows in a canonical order.
-WAGENUHR_CHECK_CODE std::vector<std::string> SortedDataRows(const VehicleTable& t, bool emptyAsBlank)
-{
-    std::vector<std::string> rows;
-    for (std::int32_t r = 1; r < t.RowCount(); ++r)
-        rows.push_back(RowCells(t, r, emptyAsBlank));
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-WAGENUHR_CHECK_CODE void ExpectSortKeepsRows(const VehicleTable& before, const VehicleTable& after)
-{
-    if (after.RowCount() != before.RowCount() || after.ColCount() != before.ColCount() ||
-        after.FixedRows() != before.FixedRows())
-        Fail("sort: " + Counts(after) + ", expected " + Counts(before));
-    for (std::int32_t c = 0; c < before.ColCount(); ++c)
-        if (after.Cell(c, 0) != before.Cell(c, 0))
-            Fail("sort changed header cell " + std::to_string(c) + " to " + Quoted(after.Cell(c, 0)) +
-                 ", was " + Quoted(before.Cell(c, 0)));
-    if (SortedDataRows(after, false) != SortedDataRows(before, true))
-        Fail("sort: the data rows afterwards are not those before, with empty cells as \" \"");
-}
-
-// The key by which the sort orders a data row of the table as loaded.
-WAGENUHR_CHECK_CODE std::string SortKey(const VehicleTable& t, std::int32_t r, std::int32_t col)
-{
-    std::string key = t.Cell(col, r) + "@";
-    for (std::int32_t c = 0; c < t.ColCount(); ++c) {
-        key += t.Cell(c, r);
-        key += "\r\n";
-    }
-    return key;
-}
-
-// Each sorted row is a row before with its empty cells blanked. Rows that
-// differ only by blanking look alike afterwards but may differ in key; the
-// rows of one look must come out in the order of their keys, so the k-th
-// sorted row of a look stands for the k-th smallest key of that look, and
-// these keys must not go down from neighbour to neighbour.
-WAGENUHR_CHECK_CODE void ExpectSortOrder(const VehicleTable& before, const VehicleTable& after, std::int32_t col,
-                     const wagenuhr::Collator& collator)
-{
-    struct Look {
-        std::vector<std::string> keys;
-        std::size_t next = 0;
-    };
-    std::map<std::string, Look> looks;
-    for (std::int32_t r = 1; r < before.RowCount(); ++r)
-        looks[RowCells(before, r, true)].keys.push_back(SortKey(before, r, col));
-    const auto less = [&](const std::string& a, const std::string& b) { return collator.Compare(a, b) < 0; };
-    for (auto& [cells, look] : looks)
-        std::sort(look.keys.begin(), look.keys.end(), less);
-    const std::string* previous = nullptr;
-    for (std::int32_t r = 1; r < after.RowCount(); ++r) {
-        const auto it = looks.find(RowCells(after, r, false));
-        if (it == looks.end() || it->second.next == it->second.keys.size())
-            Fail("sort: row " + std::to_string(r) + " was not there before");
-        const std::string& key = it->second.keys[it->second.next++];
-        if (previous != nullptr && less(key, *previous))
-            Fail("sort: row " + std::to_string(r) + ", key " + Quoted(key) + ", comes after " + Quoted(*previous));
-        previous = &key;
-    }
 }
 
 // The due count for kDueMonth: `count` and whether a conversion failed.
@@ -344,7 +259,7 @@ struct DueResult {
 };
 
 // Counted cell by cell, each row on its own.
-WAGENUHR_CHECK_CODE DueResult DueByCells(const VehicleTable& t)
+DueResult DueByCells(const VehicleTable& t)
 {
     DueResult result;
     for (std::int32_t r = 1; r < t.RowCount(); ++r) {
@@ -420,13 +335,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)wagenuhr::VehicleCountText(table);
 
     if (CellCount(loaded) <= kMaxCheckedCells) {
-        ExpectSortKeepsRows(loaded, table);
-        ExpectSortOrder(loaded, table, 2, collator);
+        wagenuhr::fuzz::ExpectSorted(loaded, table, 2, collator);
         // A sort that left every row where it was gives the table read back
-        // from the first save, whose round trip has just been checked.
+        // from the first save, whose round trip has just been checked. A
+        // sorted table holds its rows as the sort leaves them (blanked, runs
+        // moved), and its save must read back as it is; the second round
+        // trip would start from a table read back, as the one above did.
         const VehicleTable readBack = ExpectRoundTrip(loaded, "as loaded");
         if (!SameCells(table, readBack))
-            ExpectRoundTrip(table, "after sorting");
+            ExpectReadBack(table, Work().saves[0], "after sorting");
     }
     return 0;
 }

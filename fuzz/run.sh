@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the data file fuzzer with clang, AddressSanitizer and UBSan, and runs
-# it on a copy of fuzz/corpus (the committed corpus is never written to),
-# with the format's tokens from fuzz/data_file.dict.
+# Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
+# each on a copy of its corpus (the committed corpora are never written to),
+# with the format's tokens from fuzz/data_file.dict: the data file fuzzer
+# for SECONDS on fuzz/corpus, then the sort fuzzer for half as long on
+# fuzz/sort_corpus.
 #
 #   fuzz/run.sh [SECONDS] [BUILD_DIR]
 #
 # SECONDS defaults to 60, BUILD_DIR to build-fuzz beside fuzz/. Exits non-zero
-# when the build fails or the fuzzer finds a crash, leak, timeout or broken
-# round trip; the input that did it is kept in BUILD_DIR/fuzz-artifacts/.
+# when the build fails or a fuzzer finds a crash, leak, timeout or broken
+# promise; the input that did it is kept in BUILD_DIR/fuzz-artifacts/.
 set -euo pipefail
 
 duration=${1:-60}
@@ -28,30 +30,41 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DWAGENUHR_BUILD_TESTS=OFF \
   -DWAGENUHR_BUILD_BENCH=OFF \
   -DWAGENUHR_WERROR=ON
-cmake --build "$build" --target data_file_fuzzer
+cmake --build "$build" --target data_file_fuzzer sort_fuzzer
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/corpus"
-cp "$root/fuzz/corpus/." "$work/corpus/" -R
 artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
 
+# One job alone: -reload=0 spares re-reading the corpus folder every second
+# for inputs of other jobs that never come.
+#
 # AddressSanitizer keeps 256 MB of freed memory in quarantine by default,
 # which leaves too little room below the 512 MB limit.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 
-status=0
-"$build/fuzz/data_file_fuzzer" \
-  -max_total_time="$duration" \
-  -rss_limit_mb=512 \
-  -timeout=20 \
-  -print_final_stats=1 \
-  -dict="$root/fuzz/data_file.dict" \
-  -artifact_prefix="$artifacts/" \
-  "$work/corpus" || status=$?
+# run TARGET CORPUS SECONDS
+run() {
+  mkdir "$work/$1"
+  cp "$root/fuzz/$2/." "$work/$1/" -R
+  local status=0
+  "$build/fuzz/$1" \
+    -max_total_time="$3" \
+    -rss_limit_mb=512 \
+    -timeout=20 \
+    -print_final_stats=1 \
+    -reload=0 \
+    -dict="$root/fuzz/data_file.dict" \
+    -artifact_prefix="$artifacts/$1-" \
+    "$work/$1" || status=$?
+  if [[ $status -ne 0 ]]; then
+    echo "$1 failed (exit $status); inputs kept in $artifacts/" >&2
+  fi
+  return "$status"
+}
 
-if [[ $status -ne 0 ]]; then
-  echo "data_file_fuzzer failed (exit $status); inputs kept in $artifacts/" >&2
-fi
+status=0
+run data_file_fuzzer corpus "$duration" || status=$?
+run sort_fuzzer sort_corpus "$(( (duration + 1) / 2 ))" || status=$?
 exit "$status"

@@ -69,12 +69,15 @@ int Collator::CompareUtf16(std::u16string_view a, std::u16string_view b) const
                         static_cast<int32_t>(b.size()));
 }
 
-std::vector<Collator::Weights> Collator::PrimaryWeights() const
+const std::vector<Collator::Weights>& Collator::PrimaryWeights() const
 {
+    if (!primaryWeights_.empty())
+        return primaryWeights_;
     // From sort keys, not from collation elements: the first element
     // iterator of a collator costs ICU some 16 million instructions of
     // tables, a sort key of one character a few hundred.
-    std::vector<Weights> table(256);
+    std::vector<Weights>& table = primaryWeights_;
+    table.resize(256);
     std::uint8_t key[64];
     for (unsigned byte = 0; byte < 256; ++byte) {
         const auto unit = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));

@@ -41,12 +41,13 @@ public:
     // gets its first eight). Laid end to end for the characters of two
     // texts, they order the texts as the collation's primary level does,
     // wherever they differ. A guide to the order only, good for most texts:
-    // contractions and context rules are not in it.
+    // contractions and context rules are not in it. Made on the first call
+    // and kept for the collator's life.
     struct Weights {
         std::uint8_t count = 0;
         std::uint8_t primary[8] = {};
     };
-    std::vector<Weights> PrimaryWeights() const;
+    const std::vector<Weights>& PrimaryWeights() const;
 
     // Appends the binary sort key of `text` to `out`, ended by a zero byte.
     // Comparing keys with strcmp() gives the order of Compare(). Should ICU
@@ -56,6 +57,7 @@ public:
 
 private:
     UCollator* collator_ = nullptr;
+    mutable std::vector<Weights> primaryWeights_;
 };
 
 namespace detail {

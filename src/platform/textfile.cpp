@@ -201,7 +201,8 @@ std::string ResolveLinks(const std::string& path)
 
 LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), target_(ResolveLinks(path_))
 {
-    buffer_.reserve(kBufferSize);
+    // The buffer grows with what is written, up to kBufferSize: a register
+    // of a few cars needs a few kilobytes, not the whole buffer.
     struct stat old {};
     const bool isFile = ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 

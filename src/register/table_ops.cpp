@@ -130,7 +130,7 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
                                                      const Collator& collator)
 {
     const std::size_t count = groups.size();
-    const std::vector<Collator::Weights> weights = collator.PrimaryWeights();
+    const std::vector<Collator::Weights>& weights = collator.PrimaryWeights();
     char16_t units[256];
     for (unsigned byte = 0; byte < 256; ++byte)
         units[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));

@@ -152,7 +152,7 @@ class PrimaryWeightsOrder : public testing::TestWithParam<const char*> {};
 TEST_P(PrimaryWeightsOrder, AgreeWithTheCollationWhereTheyDiffer)
 {
     const Collator collator(GetParam());
-    const std::vector<Collator::Weights> weights = collator.PrimaryWeights();
+    const std::vector<Collator::Weights>& weights = collator.PrimaryWeights();
     ASSERT_EQ(weights.size(), 256u);
     auto laid = [&](const std::string& text) {
         std::vector<std::uint8_t> out;

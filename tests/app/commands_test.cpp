@@ -2,9 +2,13 @@
 // data file's bytes are checked after every save.
 #include "form_rig.h"
 
+#include "../support/call_faults.h"
+
 #include "ansi_line_edit.h"
 #include "clickable.h"
 #include "focus_button.h"
+#include "platform/syserror.h"
+#include "register/data_file.h"
 #include "register/login_check.h"
 #include "vehicle_grid.h"
 
@@ -18,7 +22,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <vector>
+
 #include <sys/resource.h>
 
 using wagenuhr::TForm1;
@@ -144,6 +153,7 @@ private slots:
     void fileChangedMeanwhileIsNotOverwrittenUnasked();
     void cancelLeavesTableAndFile();
     void failedSaveKeepsThePanelOpen();
+    void saveFailingAtAnyCallKeepsTheWork();
     void entryFieldsTakeOnlyWindows1252_data();
     void entryFieldsTakeOnlyWindows1252();
     void infoPanelClosesOnEveryClick_data();
@@ -691,6 +701,96 @@ void CommandsTest::cancelLeavesTableAndFile()
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QCOMPARE(form.Edit_Fahrzeug->text(), QString());
     QVERIFY(wagenuhr::NewEntry);
+}
+
+// "&Speichern" with one system call failing, each call in turn. The first
+// calls read the file to see whether someone else changed it: failing, they
+// leave that unproven, so the window asks before overwriting ("&Nein" here).
+// A call of the save itself failing, the window shows the error (unless the
+// call only closes the folder, which loses nothing). Either way it keeps the
+// panel and the new vehicle in its table, the file holds the old register
+// (the new one, once the rename is done) and nothing beside it; "&Speichern"
+// again, nothing failing, saves the vehicle once, without asking whether to
+// overwrite a file changed by someone else.
+void CommandsTest::saveFailingAtAnyCallKeepsTheWork()
+{
+    using wagenuhr::sys::Call;
+    const QByteArray withVehicle = QByteArray("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                              "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"
+                                              "\"B-XY 9\",Kombi,2015/07\r\n");
+    std::vector<Call> calls;
+    std::size_t checkCalls = 0;
+    {
+        Started s;
+        wagenuhr::test::CallFaults check;
+        {
+            wagenuhr::sys::ScopedHook hook(check);
+            (void)wagenuhr::StampOfDataFile(s.rig.DataPath().toStdString());
+        }
+        checkCalls = check.calls.size();
+        EnterNewVehicle(*s.form, QStringLiteral("B-XY 9"), QStringLiteral("Kombi"), QStringLiteral("7"),
+                        QStringLiteral("2015"));
+        wagenuhr::test::CallFaults record;
+        {
+            wagenuhr::sys::ScopedHook hook(record);
+            QTest::mouseClick(s.form->BitBtn4, Qt::LeftButton);
+        }
+        QCOMPARE(s.rig.ReadData(), withVehicle);
+        calls = record.calls;
+    }
+    const auto rename = std::find(calls.begin(), calls.end(), Call::Rename);
+    QVERIFY(rename != calls.end());
+    QVERIFY(checkCalls > 0 && checkCalls < calls.size());
+    const std::size_t renameAt = static_cast<std::size_t>(rename - calls.begin()) + 1;
+
+    for (std::size_t k = 1; k <= calls.size(); ++k) {
+        Started s;
+        TForm1& form = *s.form;
+        EnterNewVehicle(form, QStringLiteral("B-XY 9"), QStringLiteral("Kombi"), QStringLiteral("7"),
+                        QStringLiteral("2015"));
+        const bool asked = k <= checkCalls;
+        const bool reported = !asked && calls[k - 1] != Call::CloseFolder;
+        if (asked)
+            s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Nein")));
+        if (reported)
+            s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+        wagenuhr::test::CallFaults faults;
+        faults.faults[k] = {EIO};
+        {
+            wagenuhr::sys::ScopedHook hook(faults);
+            QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        }
+        const QByteArray at = "EIO at call " + QByteArray::number(qulonglong(k)) + " (" +
+                              wagenuhr::sys::CallName(calls[k - 1]) + ")";
+        QVERIFY2(s.rig.boxes.Seen().size() == (reported || asked ? 1 : 0), at);
+        if (asked)
+            QVERIFY2(s.rig.boxes.Seen().front().text ==
+                         QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?"),
+                     at + ": " + s.rig.boxes.Seen().front().text.toUtf8());
+        if (reported) {
+            QVERIFY2(s.rig.boxes.Seen().front().text ==
+                         QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2.")
+                             .arg(s.rig.DataPath(), QString::fromStdString(wagenuhr::SysErrorMessage(EIO))),
+                     at + ": " + s.rig.boxes.Seen().front().text.toUtf8());
+        }
+        if (asked || reported)
+            QVERIFY2(form.Panel1->isVisible(), at);
+        QVERIFY2(RowText(form, 2) == QStringLiteral("B-XY 9|Kombi|2015/07"), at);
+        QVERIFY2(form.LabelAnzahl->text() == QStringLiteral("2 Fahrzeuge"), at);
+        QVERIFY2(s.rig.ReadData() == (asked || (reported && k <= renameAt) ? DefaultDataFile : withVehicle), at);
+        QVERIFY2(QDir(QString::fromStdString(s.rig.Dir()))
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                         .filter(QStringLiteral("Fahrzeuge")) == QStringList{QStringLiteral("Fahrzeuge.dat")},
+                 at);
+        if (!asked && !reported)
+            continue;
+        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        QVERIFY2(s.rig.boxes.Seen().size() == 1, at + ": the retry asked or failed");
+        QVERIFY2(!form.Panel1->isVisible(), at);
+        QVERIFY2(s.rig.ReadData() == withVehicle, at + ": the retry did not save the vehicle once");
+    }
+    std::printf("one save from the window: %zu calls failed in turn, %zu of them of the check for changes\n",
+                calls.size(), checkCalls);
 }
 
 void CommandsTest::failedSaveKeepsThePanelOpen()

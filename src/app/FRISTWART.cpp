@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 int main(int argc, char* argv[])
@@ -17,6 +18,17 @@ int main(int argc, char* argv[])
     // The first argument as the process received it, before Qt takes its own
     // options out of the list.
     const std::string firstArgument = argc > 1 ? argv[1] : "";
+
+    // In normal mode the window opens whatever the register holds: its
+    // reading and sorting start now, on a thread of their own, and run while
+    // Qt starts and the window's controls are made. At login the quick count
+    // decides first whether there is a window at all.
+    std::unique_ptr<wagenuhr::RegisterReadAhead> readAhead;
+    if (!wagenuhr::IsAutostart(firstArgument)) {
+        const std::string dir = wagenuhr::ExecutableDir();
+        if (!dir.empty())
+            readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(dir + wagenuhr::DataFileName);
+    }
 
     QApplication application(argc, argv);
     // The name only: a display name would be appended to the window's caption.
@@ -33,7 +45,7 @@ int main(int argc, char* argv[])
         std::_Exit(0);
     }
 
-    wagenuhr::TForm1 form(programDir, today, firstArgument);
+    wagenuhr::TForm1 form(programDir, today, firstArgument, std::move(readAhead));
     form.show();
     if (!form.isVisible())
         return 0;  // the reminder found nothing to open the window for

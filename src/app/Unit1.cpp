@@ -24,7 +24,6 @@
 #include <QMenu>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace wagenuhr {
 
@@ -61,10 +60,10 @@ QString Counted(int count, const char* one, const char* many)
 
 std::string ProgramDir()
 {
-    std::error_code error;
-    std::string dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
-    if (error || dir.empty())
-        dir = QCoreApplication::applicationDirPath().toStdString();
+    std::string dir = ExecutableDir();
+    if (!dir.empty())
+        return dir;
+    dir = QCoreApplication::applicationDirPath().toStdString();
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     return dir;
@@ -76,8 +75,13 @@ void ShowVehicleCount()
         Form1->LabelAnzahl->setText(FromAnsi(VehicleCountText(Form1->StringGrid1->Table())));
 }
 
-TForm1::TForm1(std::string programDir, YearMonth today, std::string firstArgument, QWidget* parent)
-    : QWidget(parent), programDir_(std::move(programDir)), today_(today), firstArgument_(std::move(firstArgument))
+TForm1::TForm1(std::string programDir, YearMonth today, std::string firstArgument,
+               std::unique_ptr<RegisterReadAhead> readAhead, QWidget* parent)
+    : QWidget(parent),
+      programDir_(std::move(programDir)),
+      today_(today),
+      firstArgument_(std::move(firstArgument)),
+      readAhead_(std::move(readAhead))
 {
     Form1 = this;
     CreateControls();
@@ -172,9 +176,13 @@ void TForm1::CloseFromReminder()
 void TForm1::FormCreate(QObject*)
 {
     DataFile = programDir_ + DataFileName;
-    CreateDefaultDataFileIfMissing(DataFile);
-    StringGrid1->Change([this](VehicleTable& table) { LoadGridFromFile(table, DataFile, &dataFileStamp_); });
-    StringGrid1->Change([](VehicleTable& table) { SortGridRows(table, 2); });
+    const std::unique_ptr<RegisterReadAhead> readAhead = std::move(readAhead_);
+    StringGrid1->Change([&](VehicleTable& table) {
+        if (readAhead && readAhead->Path() == DataFile)
+            readAhead->Take(table, dataFileStamp_);
+        else
+            ReadRegisterForWindow(table, DataFile, &dataFileStamp_);
+    });
     ShowVehicleCount();
 }
 

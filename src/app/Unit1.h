@@ -3,11 +3,13 @@
 
 #include "register/data_file.h"
 #include "register/due_check.h"
+#include "register/register_start.h"
 
 #include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,8 +31,11 @@ class TForm1 : public QWidget {
 public:
     // `programDir` ends in "/" and holds the data file; `today` is the month
     // the reminder checks; `firstArgument` is the program's first
-    // command-line argument ("" when there is none). Runs FormCreate.
-    TForm1(std::string programDir, YearMonth today, std::string firstArgument, QWidget* parent = nullptr);
+    // command-line argument ("" when there is none). Runs FormCreate, which
+    // takes the register from `readAhead` when that reads the window's data
+    // file, and reads it itself otherwise.
+    TForm1(std::string programDir, YearMonth today, std::string firstArgument,
+           std::unique_ptr<RegisterReadAhead> readAhead = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The first show runs FormShow before the window appears; when FormShow
@@ -114,6 +119,7 @@ private:
     std::string programDir_;
     YearMonth today_;
     std::string firstArgument_;
+    std::unique_ptr<RegisterReadAhead> readAhead_;
     bool formShowDone_ = false;
     bool closedByFormShow_ = false;
     // The data file as this window last read or wrote it.

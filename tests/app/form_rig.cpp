@@ -41,9 +41,11 @@ QByteArray FormRig::ReadData() const
     return file.readAll();
 }
 
-wagenuhr::TForm1& FormRig::Create(wagenuhr::YearMonth today, const std::string& firstArgument)
+wagenuhr::TForm1& FormRig::Create(wagenuhr::YearMonth today, const std::string& firstArgument, bool readAhead)
 {
-    form_ = std::make_unique<wagenuhr::TForm1>(Dir(), today, firstArgument);
+    form_ = std::make_unique<wagenuhr::TForm1>(
+        Dir(), today, firstArgument,
+        readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(Dir() + "Fahrzeuge.dat") : nullptr);
     boxes.SetMainWindow(form_.get());
     tester_ = std::make_unique<QAbstractItemModelTester>(&form_->StringGrid1->Model(),
                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -27,7 +27,10 @@ public:
     QByteArray ReadData() const;
 
     // Builds the window (FormCreate runs); boxes are answered by `boxes`.
-    wagenuhr::TForm1& Create(wagenuhr::YearMonth today = {2013, 1}, const std::string& firstArgument = "");
+    // With `readAhead`, the register is read by a RegisterReadAhead started
+    // just before, as the program does in normal mode.
+    wagenuhr::TForm1& Create(wagenuhr::YearMonth today = {2013, 1}, const std::string& firstArgument = "",
+                             bool readAhead = false);
     // Shows it (FormShow runs) and waits until it is the active window.
     void Show();
 

@@ -33,24 +33,45 @@ const QByteArray TwoDueIn201511(
     "X-1,Bus,2014/03\r\n"
     "Y-2,Moped,2015/11\r\n");
 
+// Each start runs with the window reading the register itself and with the
+// register read ahead on a thread of its own, as the program does in normal
+// mode: the two must come to the same.
+void ReadAheadOrNot()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("read by the window") << false;
+    QTest::newRow("read ahead") << true;
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
 private slots:
+    void firstStartCreatesTheDefaultFile_data();
     void firstStartCreatesTheDefaultFile();
+    void vehiclesAreShownSortedAndTheFileKeepsItsOrder_data();
     void vehiclesAreShownSortedAndTheFileKeepsItsOrder();
     void reminder_data();
     void reminder();
     void autostartWithAnUnreadableDueDateShowsTheErrorAndOpens();
+    void countFailureInTheFileSkipsSortAndCount_data();
     void countFailureInTheFileSkipsSortAndCount();
+    void fileThatCannotBeCreated_data();
     void fileThatCannotBeCreated();
+    void readAheadOfAnotherFileIsNotTaken();
 };
+
+void StartupTest::firstStartCreatesTheDefaultFile_data()
+{
+    ReadAheadOrNot();
+}
 
 void StartupTest::firstStartCreatesTheDefaultFile()
 {
+    QFETCH(bool, readAhead);
     FormRig rig;
-    TForm1& form = rig.Create();
+    TForm1& form = rig.Create({2013, 1}, "", readAhead);
     QCOMPARE(rig.ReadData(), DefaultDataFile);
     QCOMPARE(wagenuhr::DataFile, rig.Dir() + "Fahrzeuge.dat");
     QCOMPARE(form.StringGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("TÜV/HU"));
@@ -63,13 +84,19 @@ void StartupTest::firstStartCreatesTheDefaultFile()
     QVERIFY(form.StringGrid1->selectionModel()->isRowSelected(0, {}));
 }
 
+void StartupTest::vehiclesAreShownSortedAndTheFileKeepsItsOrder_data()
+{
+    ReadAheadOrNot();
+}
+
 void StartupTest::vehiclesAreShownSortedAndTheFileKeepsItsOrder()
 {
+    QFETCH(bool, readAhead);
     const QByteArray unsorted("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                               "A,Erster,2015/03\r\nB,Zweiter,2014/11\r\nC,Dritter,2014/02\r\n");
     FormRig rig;
     rig.WriteData(unsorted);
-    TForm1& form = rig.Create();
+    TForm1& form = rig.Create({2013, 1}, "", readAhead);
     QCOMPARE(RowText(form, 1), QStringLiteral("C|Dritter|2014/02"));
     QCOMPARE(RowText(form, 2), QStringLiteral("B|Zweiter|2014/11"));
     QCOMPARE(RowText(form, 3), QStringLiteral("A|Erster|2015/03"));
@@ -175,12 +202,18 @@ void StartupTest::autostartWithAnUnreadableDueDateShowsTheErrorAndOpens()
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("1 Fahrzeug"));
 }
 
+void StartupTest::countFailureInTheFileSkipsSortAndCount_data()
+{
+    ReadAheadOrNot();
+}
+
 void StartupTest::countFailureInTheFileSkipsSortAndCount()
 {
+    QFETCH(bool, readAhead);
     FormRig rig;
     rig.WriteData("zwei\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n");
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK"))).Then(BoxAnswerer::Click(QStringLiteral("OK")));
-    TForm1& form = rig.Create(YearMonth{2015, 11}, "auto");
+    TForm1& form = rig.Create(YearMonth{2015, 11}, "auto", readAhead);
     QCOMPARE(rig.boxes.SeenTexts(), QStringList{QStringLiteral("'zwei' ist kein gültiger Integerwert.")});
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("xx Fahrzeuge"));
     QCOMPARE(form.StringGrid1->Table().RowCount(), 2);
@@ -192,13 +225,21 @@ void StartupTest::countFailureInTheFileSkipsSortAndCount()
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("xx Fahrzeuge"));
 }
 
+void StartupTest::fileThatCannotBeCreated_data()
+{
+    ReadAheadOrNot();
+}
+
 void StartupTest::fileThatCannotBeCreated()
 {
+    QFETCH(bool, readAhead);
     FormRig rig;
     // A program directory that does not exist: nothing can be created in it.
     const std::string missing = rig.Dir() + "fehlt/";
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
-    wagenuhr::TForm1 form(missing, YearMonth{2015, 11}, "");
+    wagenuhr::TForm1 form(missing, YearMonth{2015, 11}, "",
+                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(missing + "Fahrzeuge.dat")
+                                    : nullptr);
     rig.boxes.SetMainWindow(&form);
     QCOMPARE(rig.boxes.Seen().size(), 1);
     const QString text = rig.boxes.Seen().front().text;
@@ -207,6 +248,19 @@ void StartupTest::fileThatCannotBeCreated()
              qPrintable(text));
     QVERIFY2(text.endsWith(u'.') && !text.endsWith(QStringLiteral("..")), qPrintable(text));
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("xx Fahrzeuge"));
+}
+
+// A register read ahead from another folder than the window's is not the
+// window's: the window reads its own file.
+void StartupTest::readAheadOfAnotherFileIsNotTaken()
+{
+    FormRig other;
+    other.WriteData("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\nFREMD,Anderes,2014/01\r\n");
+    FormRig rig;
+    wagenuhr::TForm1 form(rig.Dir(), YearMonth{2013, 1}, "",
+                          std::make_unique<wagenuhr::RegisterReadAhead>(other.Dir() + "Fahrzeuge.dat"));
+    QCOMPARE(RowText(form, 1), QStringLiteral("AB-CD 123|Auto Mustermann|2015/11"));
+    QCOMPARE(rig.ReadData(), DefaultDataFile);
 }
 
 QTEST_MAIN(StartupTest)

@@ -1,0 +1,56 @@
+#include "register_start.h"
+
+#include "table_ops.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace wagenuhr {
+
+std::string ExecutableDir()
+{
+    std::error_code error;
+    std::string dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+    if (error || dir.empty())
+        return "";
+    if (dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+void ReadRegisterForWindow(VehicleTable& table, const std::string& path, DataFileStamp* read)
+{
+    CreateDefaultDataFileIfMissing(path);
+    LoadGridFromFile(table, path, read);
+    SortGridRows(table, 2);
+}
+
+RegisterReadAhead::RegisterReadAhead(std::string path) : path_(std::move(path))
+{
+    thread_ = std::thread([this] {
+        try {
+            ReadRegisterForWindow(table_, path_, &read_);
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+    });
+}
+
+RegisterReadAhead::~RegisterReadAhead()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void RegisterReadAhead::Take(VehicleTable& table, DataFileStamp& read)
+{
+    if (thread_.joinable())
+        thread_.join();
+    table = std::move(table_);
+    read = read_;
+    if (error_)
+        std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+}  // namespace wagenuhr

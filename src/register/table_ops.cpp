@@ -118,12 +118,12 @@ std::optional<std::vector<std::uint64_t>> DigitValues(const std::vector<std::str
 // An order of the keys by the collation, taken by a guide and then proven.
 // The guide: first `groups[i]` (the due dates as numbers, where the sort
 // column holds due dates: the collation orders digits by value), then the
-// primary weights of each character of the key from `restFrom[i]` on (past
-// the due date and its "@"), then the collation itself where those are
-// equal. The proof: the collation must not put any key before the one it
-// follows, which makes the whole list ordered as the collation orders it.
-// Nothing where the guide was wrong somewhere. `keyPieces(i, sink)` passes
-// the pieces of key i to `sink` in order.
+// first 16 bytes of the primary weights of the characters of the key from
+// `restFrom[i]` on (past the due date and its "@"), then the collation
+// itself where those are equal. The proof: the collation must not put any
+// key before the one it follows, which makes the whole list ordered as the
+// collation orders it. Nothing where the guide was wrong somewhere.
+// `keyPieces(i, sink)` passes the pieces of key i to `sink` in order.
 template <class KeyPieces>
 std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint64_t>& groups,
                                                      const std::vector<std::size_t>& restFrom, KeyPieces&& keyPieces,
@@ -135,62 +135,61 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
     for (unsigned byte = 0; byte < 256; ++byte)
         units[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
 
-    // Each key in UTF-16 and its primary weights past the due date, the
-    // first eight of these also packed into one number. The buffers grow
-    // without being cleared first, and every character's weights are copied
-    // as eight, of which only its count are kept: the keys of 100,000 rows
-    // are made in a few instructions a character.
+    // Each key in UTF-16, and the first 16 bytes of its primary weights past
+    // the due date packed into two numbers: they settle nearly every
+    // comparison within a due month, the plate's first characters being in
+    // them. The key buffer grows without being cleared first, and every
+    // character's weights are copied as eight, of which only its count are
+    // kept: the keys of 100,000 rows are made in a few instructions a
+    // character.
     Buffer<char16_t> keys;
-    Buffer<std::uint8_t> primaries;
     // Room for keys of 64 characters: pages never written cost nothing.
     keys.Reserve(count * 64);
-    primaries.Reserve(count * 64);
     // An entry names its key by its row's place in `groups`.
     struct Entry {
         std::uint64_t group;
         std::uint64_t head;
+        std::uint64_t tail;
         std::size_t place;
     };
+    constexpr std::size_t kGuideBytes = 16;
+    constexpr std::size_t most = std::size(Collator::Weights{}.primary);
     std::vector<Entry> entries(count);
     std::vector<std::size_t> keyStarts(count + 1);
-    std::vector<std::size_t> primaryStarts(count + 1);
     for (std::size_t p = 0; p < count; ++p) {
-        // The key goes from the cells straight into the buffers, once its
+        // The key goes from the cells straight into the buffer, once its
         // length is known.
         std::size_t length = 0;
         keyPieces(p, [&](std::string_view piece) { length += piece.size(); });
         keyStarts[p] = keys.size();
         const std::size_t rest = std::min(restFrom[p], length);
-        const std::size_t primaryAt = primaries.size();
-        primaryStarts[p] = primaryAt;
         char16_t* const unitOut = keys.Grow(length);
-        // Room for all weights of the last character past its count.
-        constexpr std::size_t most = std::size(Collator::Weights{}.primary);
-        std::uint8_t* const primaryFirst = primaries.Grow(most * (length - rest));
-        std::uint8_t* primaryOut = primaryFirst;
+        // Room for all weights of the last character past the 16 bytes.
+        std::uint8_t primary[kGuideBytes + most] = {};
+        std::size_t filled = 0;
         std::size_t written = 0;
         keyPieces(p, [&](std::string_view piece) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
             for (std::size_t k = 0; k < piece.size(); ++k, ++written) {
                 unitOut[written] = units[bytes[k]];
-                if (written >= rest) {
+                if (written >= rest && filled < kGuideBytes) {
                     const Collator::Weights& w = weights[bytes[k]];
-                    std::memcpy(primaryOut, w.primary, sizeof w.primary);
-                    primaryOut += w.count;
+                    std::memcpy(primary + filled, w.primary, sizeof w.primary);
+                    filled += w.count;
                 }
             }
         });
-        primaries.Shrink(primaryAt + static_cast<std::size_t>(primaryOut - primaryFirst));
-        // The weights are single bytes: eight of them fill the number.
-        std::uint64_t head = 0;
-        for (std::size_t k = 0; k < 8; ++k) {
-            const std::size_t at = primaryAt + k;
-            head = head << 8 | (at < primaries.size() ? primaries[at] : 0u);
-        }
-        entries[p] = Entry{groups[p], head, p};
+        // Bytes past the weights are zero, below every weight.
+        std::fill(primary + std::min(filled, kGuideBytes), primary + kGuideBytes, std::uint8_t{0});
+        auto number = [&](std::size_t from) {
+            std::uint64_t value = 0;
+            for (std::size_t k = from; k < from + 8; ++k)
+                value = value << 8 | primary[k];
+            return value;
+        };
+        entries[p] = Entry{groups[p], number(0), number(8), p};
     }
     keyStarts[count] = keys.size();
-    primaryStarts[count] = primaries.size();
     auto key = [&](std::size_t p) {
         return std::u16string_view(keys.data() + keyStarts[p], keyStarts[p + 1] - keyStarts[p]);
     };
@@ -201,14 +200,10 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
             return a.group < b.group;
         if (a.head != b.head)
             return a.head < b.head;
-        const std::uint8_t* const pa = primaries.data() + primaryStarts[a.place];
-        const std::uint8_t* const pb = primaries.data() + primaryStarts[b.place];
-        const std::uint8_t* const ea = primaries.data() + primaryStarts[a.place + 1];
-        const std::uint8_t* const eb = primaries.data() + primaryStarts[b.place + 1];
-        const auto order = std::lexicographical_compare_three_way(pa, ea, pb, eb);
-        if (order != 0)
-            return order < 0;
-        return collate(a.place, b.place) < 0;
+        if (a.tail != b.tail)
+            return a.tail < b.tail;
+        // Keys alike to the character are equal to the collation as well.
+        return key(a.place) != key(b.place) && collate(a.place, b.place) < 0;
     };
     const auto [lowest, highest] = std::minmax_element(groups.begin(), groups.end());
     const std::uint64_t span = *highest - *lowest;

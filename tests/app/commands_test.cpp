@@ -316,7 +316,7 @@ void CommandsTest::losingActivationDoesNotLeaveTheMonthField()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(Focused(), form.Edit_Monat);
+    QTRY_COMPARE(Focused(), form.Edit_Monat);
     // What the activation changes queued has run once a timer set after them
     // has fired.
     bool settled = false;
@@ -472,7 +472,7 @@ void CommandsTest::unreadableDueDateIsRefused()
     QCOMPARE(form.focusWidget(), form.findChild<QWidget*>(faulty));
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(Focused(), form.findChild<QWidget*>(faulty));
+    QTRY_COMPARE(Focused(), form.findChild<QWidget*>(faulty));
 
     // Mended, the same panel saves.
     QTest::mouseClick(form.Edit_Monat, Qt::LeftButton);

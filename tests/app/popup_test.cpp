@@ -306,7 +306,8 @@ void PopupTest::inspectionDoneProposesTwoYearsOn()
     // The window has its activation back once the menu is gone.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.Edit_Jahr);
+    // The focus comes back with the activation, a moment after it.
+    QTRY_COMPARE(QApplication::focusWidget(), form.Edit_Jahr);
     // Nothing changed yet.
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
     QVERIFY(ThreeVehicles.contains("," + QByteArray::fromStdString(form.StringGrid1->Cells(2, modelRow + 1)) + "\r\n"));

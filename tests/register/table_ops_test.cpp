@@ -112,12 +112,24 @@ struct RandomSortCase {
     // Few distinct values, so that many keys tie on the sort cell or whole.
     bool fewValues;
     const char* locale;
+    // Texts of c, h and i, where the Czech "ch" is one letter after "h": the
+    // weights of single characters then put keys in a wrong order, and the
+    // sort must find that out.
+    bool czechLetters = false;
 };
 
 class SortMatchesPlainSort : public testing::TestWithParam<RandomSortCase> {};
 
-std::string RandomText(std::mt19937& random, bool fewValues)
+std::string RandomText(std::mt19937& random, bool fewValues, bool czechLetters)
 {
+    if (czechLetters) {
+        static const std::vector<std::string> letters = {"c", "h", "ch", "C", "H", "i", "d"};
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < length; ++i)
+            text += letters[random() % letters.size()];
+        return text;
+    }
     // Umlauts and ß in both cases, a middle dot (which joins "l" into one
     // collation element in some locales), blanks, digits and punctuation.
     static const std::vector<std::string> pieces = {"a", "A", "\xE4", "\xC4", "o", "\xF6", "\xD6", "u", "\xFC", "ss", "\xDF",
@@ -135,7 +147,10 @@ TEST_P(SortMatchesPlainSort, SameOrderOfKeys)
 {
     const RandomSortCase& c = GetParam();
     const Collator collator(c.locale);
-    for (std::uint32_t start = 1; start <= 20; ++start) {
+    // A few tables of the long kind: each costs the plain sort many times
+    // what it costs the program.
+    const std::uint32_t tables = c.rows >= 10000 ? 3 : 20;
+    for (std::uint32_t start = 1; start <= tables; ++start) {
         std::mt19937 random(start);
         Rows rows = {kHeader};
         for (int r = 0; r < c.rows; ++r) {
@@ -147,10 +162,10 @@ TEST_P(SortMatchesPlainSort, SameOrderOfKeys)
                 // No "@" in the sort column: there it would end the column's
                 // text in the key, and only rows without it keep their order.
                 do
-                    due = RandomText(random, c.fewValues);
+                    due = RandomText(random, c.fewValues, c.czechLetters);
                 while (due.find('@') != std::string::npos);
             }
-            rows.push_back({RandomText(random, c.fewValues), RandomText(random, c.fewValues), due});
+            rows.push_back({RandomText(random, c.fewValues, c.czechLetters), RandomText(random, c.fewValues, c.czechLetters), due});
         }
         VehicleTable table = MakeTable(rows);
 
@@ -183,7 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomSortCase{"FreeTextManyTies", 300, false, true, "de_DE"},
                     RandomSortCase{"RootCollation", 300, true, false, ""},
                     RandomSortCase{"Catalan", 300, false, false, "ca"},
-                    RandomSortCase{"Swedish", 300, true, false, "sv_SE"}),
+                    RandomSortCase{"Swedish", 300, true, false, "sv_SE"},
+                    // Registers of many vehicles, as a small firm's may grow.
+                    RandomSortCase{"DueDatesLong", 10000, true, false, "de_DE"},
+                    RandomSortCase{"FreeTextLong", 10000, false, false, "de_DE"},
+                    RandomSortCase{"CatalanLong", 10000, false, false, "ca"},
+                    RandomSortCase{"Czech", 300, false, false, "cs_CZ", true},
+                    RandomSortCase{"CzechLong", 10000, false, false, "cs_CZ", true}),
     [](const testing::TestParamInfo<RandomSortCase>& p) { return std::string(p.param.name); });
 
 struct DeleteCase {

@@ -20,7 +20,6 @@
 #include "table_checks.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -32,13 +31,9 @@ constexpr std::int32_t kMaxRows = 2000;
 
 const wagenuhr::Collator& CollatorFor(unsigned which)
 {
-    static const std::array<const char*, 4> locales{"", "de_DE", "sv_SE", "cs_CZ"};
-    static const wagenuhr::Collator root(locales[0]);
-    static const wagenuhr::Collator german(locales[1]);
-    static const wagenuhr::Collator swedish(locales[2]);
-    static const wagenuhr::Collator czech(locales[3]);
-    static const std::array<const wagenuhr::Collator*, 4> collators{&root, &german, &swedish, &czech};
-    return *collators[which & 3];
+    static const wagenuhr::Collator collators[] = {wagenuhr::Collator(""), wagenuhr::Collator("de_DE"),
+                                                   wagenuhr::Collator("sv_SE"), wagenuhr::Collator("cs_CZ")};
+    return collators[which & 3];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <unicode/ucol.h>
 
 namespace wagenuhr {
@@ -71,24 +72,24 @@ int Collator::CompareUtf16(std::u16string_view a, std::u16string_view b) const
 
 const std::vector<Collator::Weights>& Collator::PrimaryWeights() const
 {
-    if (!primaryWeights_.empty())
-        return primaryWeights_;
-    // From sort keys, not from collation elements: the first element
-    // iterator of a collator costs ICU some 16 million instructions of
-    // tables, a sort key of one character a few hundred.
-    std::vector<Weights>& table = primaryWeights_;
-    table.resize(256);
-    std::uint8_t key[64];
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        const auto unit = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
-        const int32_t length = ucol_getSortKey(collator_, &unit, 1, key, static_cast<int32_t>(sizeof key));
-        Weights& weights = table[byte];
-        // The primary level ends at the level separator 01, or at the key's
-        // closing zero.
-        for (int32_t i = 0; i < std::min<int32_t>(length, sizeof key) && key[i] > 1 && weights.count < 8; ++i)
-            weights.primary[weights.count++] = key[i];
-    }
-    return table;
+    std::call_once(primaryWeightsMade_, [this] {
+        // From sort keys, not from collation elements: the first element
+        // iterator of a collator costs ICU some 16 million instructions of
+        // tables, a sort key of one character a few hundred.
+        std::vector<Weights> table(256);
+        std::uint8_t key[64];
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const auto unit = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+            const int32_t length = ucol_getSortKey(collator_, &unit, 1, key, static_cast<int32_t>(sizeof key));
+            Weights& weights = table[byte];
+            // The primary level ends at the level separator 01, or at the
+            // key's closing zero.
+            for (int32_t i = 0; i < std::min<int32_t>(length, sizeof key) && key[i] > 1 && weights.count < 8; ++i)
+                weights.primary[weights.count++] = key[i];
+        }
+        primaryWeights_ = std::move(table);
+    });
+    return primaryWeights_;
 }
 
 namespace detail {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,8 @@ public:
     // texts, they order the texts as the collation's primary level does,
     // wherever they differ. A guide to the order only, good for most texts:
     // contractions and context rules are not in it. Made on the first call
-    // and kept for the collator's life.
+    // (by one thread, should several ask at once) and kept for the
+    // collator's life.
     struct Weights {
         std::uint8_t count = 0;
         std::uint8_t primary[8] = {};
@@ -57,6 +59,7 @@ public:
 
 private:
     UCollator* collator_ = nullptr;
+    mutable std::once_flag primaryWeightsMade_;
     mutable std::vector<Weights> primaryWeights_;
 };
 

@@ -4,7 +4,6 @@
 #include "platform/cp1252.h"
 
 #include <algorithm>
-#include <compare>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -29,19 +28,22 @@ struct SortEntry {
     std::size_t run;     // index of the row's run
 };
 
+// Eight bytes as one big-endian number: numbers compare as the bytes do.
+std::uint64_t BigEndian8(const unsigned char* bytes)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
 SortEntry MakeSortEntry(const char* keys, std::size_t offset, std::size_t run)
 {
     unsigned char bytes[kInlineKeyBytes] = {};
     const char* key = keys + offset;
     for (std::size_t i = 0; i < kInlineKeyBytes && key[i] != '\0'; ++i)
         bytes[i] = static_cast<unsigned char>(key[i]);
-    auto number = [&](std::size_t from) {
-        std::uint64_t value = 0;
-        for (std::size_t i = from; i < from + 8; ++i)
-            value = value << 8 | bytes[i];
-        return value;
-    };
-    return SortEntry{number(0), number(8), offset, run};
+    return SortEntry{BigEndian8(bytes), BigEndian8(bytes + 8), offset, run};
 }
 
 // A growing array of plain values that are written before they are read,
@@ -63,11 +65,8 @@ public:
         size_ += n;
         return at;
     }
-    // Keeps only the first `n` values.
-    void Shrink(std::size_t n) { size_ = std::min(n, size_); }
     std::size_t size() const { return size_; }
     const T* data() const { return data_.get(); }
-    T operator[](std::size_t i) const { return data_[i]; }
 
 private:
     void Reallocate(std::size_t capacity)
@@ -181,13 +180,7 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         });
         // Bytes past the weights are zero, below every weight.
         std::fill(primary + std::min(filled, kGuideBytes), primary + kGuideBytes, std::uint8_t{0});
-        auto number = [&](std::size_t from) {
-            std::uint64_t value = 0;
-            for (std::size_t k = from; k < from + 8; ++k)
-                value = value << 8 | primary[k];
-            return value;
-        };
-        entries[p] = Entry{groups[p], number(0), number(8), p};
+        entries[p] = Entry{groups[p], BigEndian8(primary), BigEndian8(primary + 8), p};
     }
     keyStarts[count] = keys.size();
     auto key = [&](std::size_t p) {

@@ -56,6 +56,15 @@ QString Counted(int count, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
 }
 
+// Runs `handler` of `form`, with `sender`, in the window's frame for event
+// handlers whenever `sender` sends `signal`.
+template <class Sender, class Signal>
+void ConnectHandler(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)(QObject*))
+{
+    QObject::connect(sender, signal, form,
+                     [form, sender, handler] { RunHandler([&] { (form->*handler)(sender); }); });
+}
+
 }  // namespace
 
 std::string ProgramDir()
@@ -104,17 +113,12 @@ TForm1::~TForm1()
 void TForm1::ConnectHandlers()
 {
     auto on = [this](auto* sender, auto signal, void (TForm1::*handler)(QObject*)) {
-        connect(sender, signal, this, [this, sender, handler] { RunHandler([&] { (this->*handler)(sender); }); });
+        ConnectHandler(this, sender, signal, handler);
     };
     on(BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
     on(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
     on(BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
-    on(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
-    on(BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
     on(Image1, &ClickableLabel::clicked, &TForm1::Image1Click);
-    on(Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
-    for (ClickableLabel* label : {Label7, Label8, Label9, Label11, Label12, Label10, Image2})
-        on(label, &ClickableLabel::clicked, &TForm1::Panel2Click);
     connect(StringGrid1, &VehicleGrid::DblClick, this,
             [this] { RunHandler([this] { StringGrid1DblClick(StringGrid1); }); });
     connect(StringGrid1, &VehicleGrid::ContextPopup, this,
@@ -128,6 +132,18 @@ void TForm1::ConnectHandlers()
     onAction(PopupHUErledigt, &TForm1::PopupHUErledigtClick, PopupHUErledigt);
     onAction(PopupKalender, &TForm1::PopupKalenderClick, PopupKalender);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+}
+
+void TForm1::ConnectPanelHandlers()
+{
+    auto on = [this](auto* sender, auto signal, void (TForm1::*handler)(QObject*)) {
+        ConnectHandler(this, sender, signal, handler);
+    };
+    on(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
+    on(BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
+    on(Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
+    for (ClickableLabel* label : {Label7, Label8, Label9, Label11, Label12, Label10, Image2})
+        on(label, &ClickableLabel::clicked, &TForm1::Panel2Click);
 }
 
 void TForm1::CreatePopupMenu()
@@ -144,7 +160,7 @@ void TForm1::FocusChanged(QWidget* old, QWidget* now)
 {
     // Only a move to another control of this window leaves the field; the
     // window losing activation to a box or another program does not.
-    if (old == Edit_Monat && now && now != Edit_Monat && now->window() == this)
+    if (Edit_Monat && old == Edit_Monat && now && now != Edit_Monat && now->window() == this)
         RunHandler([this] { Edit_MonatExit(Edit_Monat); });
 }
 
@@ -206,6 +222,7 @@ void TForm1::FormShow(QObject*)
 
 void TForm1::BitBtn1Click(QObject*)
 {
+    CreatePanels();
     NewEntry = true;
     appendedRow_.reset();
     Panel1->show();
@@ -219,6 +236,7 @@ void TForm1::BitBtn1Click(QObject*)
 
 void TForm1::BitBtn2Click(QObject*)
 {
+    CreatePanels();
     NewEntry = false;
     appendedRow_.reset();
     Panel1->show();
@@ -240,7 +258,7 @@ void TForm1::StringGrid1ContextPopup(QObject*, QPoint globalPos)
 {
     // Over a panel the grid's rows are out of reach, and the header row is
     // no vehicle.
-    if (Panel1->isVisible() || Panel2->isVisible() || StringGrid1->Row() < 1)
+    if ((Panel1 && Panel1->isVisible()) || (Panel2 && Panel2->isVisible()) || StringGrid1->Row() < 1)
         return;
     PopupMenu1->exec(globalPos);
 }
@@ -284,7 +302,7 @@ void TForm1::BitBtn3Click(QObject*)
     // current row: "&Löschen" reaches through only by its mnemonic, and
     // deleting would move another vehicle under the fields, which the next
     // "&Speichern" would then overwrite.
-    if (Panel1->isVisible())
+    if (Panel1 && Panel1->isVisible())
         return;
     if (AskYesNo(QStringLiteral("Wollen Sie den Eintrag wirklich löschen?"), QStringLiteral("!! A C H T U N G !!")) ==
         Answer::Yes) {
@@ -303,11 +321,13 @@ void TForm1::BitBtn3Click(QObject*)
 
 void TForm1::Edit_MonatExit(QObject*)
 {
+    CreatePanels();
     Edit_Monat->setText(TwoDigitMonth(StrToInt(ToAnsi(Edit_Monat->text()))));
 }
 
 void TForm1::BitBtn4Click(QObject*)
 {
+    CreatePanels();
     if (Edit_Kennzeichen->text().isEmpty() || Edit_Fahrzeug->text().isEmpty() || Edit_Monat->text().isEmpty() ||
         Edit_Jahr->text().isEmpty()) {
         ShowMessage(QStringLiteral("Bitte alle Felder ausfüllen!"));
@@ -353,17 +373,20 @@ bool TForm1::SaveTable()
 
 void TForm1::BitBtn5Click(QObject*)
 {
+    CreatePanels();
     Panel1->hide();
 }
 
 void TForm1::Image1Click(QObject*)
 {
+    CreatePanels();
     Panel2->show();
     Panel2->raise();
 }
 
 void TForm1::Panel2Click(QObject*)
 {
+    CreatePanels();
     Panel2->hide();
 }
 

@@ -42,6 +42,12 @@ public:
     // closes the window, it never appears at all.
     void setVisible(bool visible) override;
 
+    // Makes the entry panel Panel1 and the info panel Panel2 with their
+    // controls, both hidden, unless they are made already. Until then their
+    // members below are null: the commands that open a panel make them
+    // first, so that a start which opens neither spends nothing on them.
+    void CreatePanels();
+
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void BitBtn1Click(QObject* Sender);
@@ -69,27 +75,27 @@ public:
     FocusButton* BitBtn2;
     FocusButton* BitBtn3;
 
-    QFrame* Panel1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    AnsiLineEdit* Edit_Kennzeichen;
-    AnsiLineEdit* Edit_Fahrzeug;
-    AnsiLineEdit* Edit_Monat;
-    QLabel* Label6;
-    AnsiLineEdit* Edit_Jahr;
-    QLabel* Label5;
-    FocusButton* BitBtn4;
-    FocusButton* BitBtn5;
+    QFrame* Panel1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    AnsiLineEdit* Edit_Kennzeichen = nullptr;
+    AnsiLineEdit* Edit_Fahrzeug = nullptr;
+    AnsiLineEdit* Edit_Monat = nullptr;
+    QLabel* Label6 = nullptr;
+    AnsiLineEdit* Edit_Jahr = nullptr;
+    QLabel* Label5 = nullptr;
+    FocusButton* BitBtn4 = nullptr;
+    FocusButton* BitBtn5 = nullptr;
 
-    ClickablePanel* Panel2;
-    ClickableLabel* Label7;
-    ClickableLabel* Label8;
-    ClickableLabel* Label9;
-    ClickableLabel* Label11;
-    ClickableLabel* Label12;
-    ClickableLabel* Label10;
-    ClickableLabel* Image2;
+    ClickablePanel* Panel2 = nullptr;
+    ClickableLabel* Label7 = nullptr;
+    ClickableLabel* Label8 = nullptr;
+    ClickableLabel* Label9 = nullptr;
+    ClickableLabel* Label11 = nullptr;
+    ClickableLabel* Label12 = nullptr;
+    ClickableLabel* Label10 = nullptr;
+    ClickableLabel* Image2 = nullptr;
 
     // The grid's context menu: "B&earbeiten", "&Löschen", "HU &erledigt …",
     // "Als &Kalender exportieren …".
@@ -105,6 +111,7 @@ private:
     void CreateInfoPanel();
     void CreatePopupMenu();
     void ConnectHandlers();
+    void ConnectPanelHandlers();
     void FocusChanged(QWidget* old, QWidget* now);
     // Saves the whole table to DataFile, as "&Speichern" does. When the file
     // is no longer what this window last read or wrote (another copy of the

@@ -93,12 +93,19 @@ void TForm1::CreateControls()
     BitBtn2 = Place(new FocusButton(QStringLiteral("B&earbeiten"), this), "BitBtn2", 180, 283, 75, 25);
     BitBtn3 = Place(new FocusButton(QStringLiteral("&Löschen"), this), "BitBtn3", 300, 283, 75, 25);
 
-    CreateEntryPanel();
-    CreateInfoPanel();
-
     setTabOrder(StringGrid1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
+}
+
+void TForm1::CreatePanels()
+{
+    if (Panel1)
+        return;
+    CreateEntryPanel();
+    CreateInfoPanel();
+    ConnectPanelHandlers();
+
     setTabOrder(BitBtn3, Edit_Kennzeichen);
     setTabOrder(Edit_Kennzeichen, Edit_Fahrzeug);
     setTabOrder(Edit_Fahrzeug, Edit_Monat);

@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -106,6 +107,19 @@ struct Started {
     }
 };
 
+// The window without its hidden panels, as the program starts.
+struct StartedWithoutPanels {
+    FormRig rig;
+    TForm1* form = nullptr;
+    explicit StartedWithoutPanels(const QByteArray& data)
+    {
+        rig.WriteData(data);
+        rig.makePanels = false;
+        form = &rig.Create();
+        rig.Show();
+    }
+};
+
 // A new vehicle typed in through Tab from field to field.
 void EnterNewVehicle(TForm1& form, const QString& plate, const QString& vehicle, const QString& month,
                      const QString& year)
@@ -126,6 +140,9 @@ void EnterNewVehicle(TForm1& form, const QString& plate, const QString& vehicle,
 class CommandsTest : public QObject {
     Q_OBJECT
 private slots:
+    void panelsAreMadeByTheCommandThatOpensThem_data();
+    void panelsAreMadeByTheCommandThatOpensThem();
+    void commandsBeforeAnyPanelIsMade();
     void newVehicleIsAppendedAndSaved();
     void monthTypedLastIsFormattedBeforeTheSave_data();
     void monthTypedLastIsFormattedBeforeTheSave();
@@ -160,6 +177,99 @@ private slots:
     void infoPanelClosesOnEveryClick();
     void columnDraggedMovesTheViewOnly();
 };
+
+void CommandsTest::panelsAreMadeByTheCommandThatOpensThem_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("plate");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Anlegen") << "Anlegen" << "Panel1" << "" << "Edit_Kennzeichen";
+    QTest::newRow("Bearbeiten") << "Bearbeiten" << "Panel1" << "A-1" << "BitBtn5";
+    QTest::newRow("double click") << "double click" << "Panel1" << "C-3" << "BitBtn5";
+    QTest::newRow("HU erledigt") << "HU erledigt" << "Panel1" << "A-1" << "Edit_Jahr";
+    QTest::newRow("info picture") << "info picture" << "Panel2" << "" << "";
+}
+
+void CommandsTest::panelsAreMadeByTheCommandThatOpensThem()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, panel);
+    QFETCH(QString, plate);
+    QFETCH(QString, focused);
+    StartedWithoutPanels s(ThreeVehicles);
+    TForm1& form = *s.form;
+    // The start made neither panel nor any of their controls.
+    QCOMPARE(form.Panel1, nullptr);
+    QCOMPARE(form.Panel2, nullptr);
+    QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Edit_Kennzeichen")), nullptr);
+    QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Label7")), nullptr);
+
+    if (command == QLatin1String("Anlegen")) {
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    } else if (command == QLatin1String("Bearbeiten")) {
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    } else if (command == QLatin1String("double click")) {
+        const QRect cell = form.StringGrid1->visualRect(form.StringGrid1->model()->index(2, 0));
+        QTest::mouseDClick(form.StringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    } else if (command == QLatin1String("HU erledigt")) {
+        form.PopupHUErledigt->trigger();
+    } else {
+        QTest::mouseClick(form.Image1, Qt::LeftButton);
+    }
+
+    auto* opened = form.findChild<QWidget*>(panel);
+    QVERIFY(opened);
+    QVERIFY(opened->isVisible());
+    // Both panels are made together, in their designed places, over the grid.
+    QVERIFY(form.Panel1 && form.Panel2);
+    QCOMPARE(form.Panel1->geometry(), QRect(15, 35, 411, 281));
+    QCOMPARE(form.Panel2->geometry(), QRect(10, 35, 416, 286));
+    QWidget* onTop = form.childAt(opened->geometry().center());
+    QVERIFY(onTop == opened || opened->isAncestorOf(onTop));
+    if (!plate.isEmpty())
+        QCOMPARE(form.Edit_Kennzeichen->text(), plate);
+    if (!focused.isEmpty())
+        QTRY_COMPARE(Focused(), form.findChild<QWidget*>(focused));
+    // Their controls answer as they always do: Tab runs from field to
+    // field, the panels close, and Tab then runs among the window's own
+    // controls again.
+    if (panel == QLatin1String("Panel1")) {
+        form.Edit_Kennzeichen->setFocus(Qt::OtherFocusReason);
+        Tab();
+        QCOMPARE(Focused(), form.Edit_Fahrzeug);
+        QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+        QVERIFY(!form.Panel1->isVisible());
+    } else {
+        QTest::mouseClick(form.Label7, Qt::LeftButton);
+        QVERIFY(!form.Panel2->isVisible());
+    }
+    form.BitBtn3->setFocus(Qt::OtherFocusReason);
+    Tab();
+    QCOMPARE(Focused(), form.StringGrid1);
+}
+
+void CommandsTest::commandsBeforeAnyPanelIsMade()
+{
+    StartedWithoutPanels s(ThreeVehicles);
+    TForm1& form = *s.form;
+    // "&Löschen" looks whether the entry panel is open, the context menu
+    // whether either panel is: neither is, and neither is made for it.
+    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Nein")));
+    QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
+    QTRY_COMPARE(s.rig.boxes.SeenTexts(), QStringList{QStringLiteral("Wollen Sie den Eintrag wirklich löschen?")});
+    QCOMPARE(form.StringGrid1->RowCount(), 4);
+    bool shown = false;
+    QTimer::singleShot(0, form.PopupMenu1, [&] {
+        shown = form.PopupMenu1->isVisible();
+        form.PopupMenu1->close();
+    });
+    form.StringGrid1ContextPopup(form.StringGrid1, form.mapToGlobal(QPoint(50, 80)));
+    QVERIFY(shown);
+    QCOMPARE(form.Panel1, nullptr);
+    QCOMPARE(form.Panel2, nullptr);
+    QCOMPARE(s.rig.boxes.Unexpected(), 0);
+}
 
 void CommandsTest::newVehicleIsAppendedAndSaved()
 {

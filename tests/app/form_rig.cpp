@@ -47,6 +47,8 @@ wagenuhr::TForm1& FormRig::Create(wagenuhr::YearMonth today, const std::string& 
         Dir(), today, firstArgument,
         readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(Dir() + "Fahrzeuge.dat") : nullptr);
     boxes.SetMainWindow(form_.get());
+    if (makePanels)
+        form_->CreatePanels();
     tester_ = std::make_unique<QAbstractItemModelTester>(&form_->StringGrid1->Model(),
                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     return *form_;

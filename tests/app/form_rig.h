@@ -28,7 +28,10 @@ public:
 
     // Builds the window (FormCreate runs); boxes are answered by `boxes`.
     // With `readAhead`, the register is read by a RegisterReadAhead started
-    // just before, as the program does in normal mode.
+    // just before, as the program does in normal mode. The window's hidden
+    // panels are made at once (as the first command to open one would make
+    // them), so that a test can reach their controls, unless `makePanels`
+    // is false.
     wagenuhr::TForm1& Create(wagenuhr::YearMonth today = {2013, 1}, const std::string& firstArgument = "",
                              bool readAhead = false);
     // Shows it (FormShow runs) and waits until it is the active window.
@@ -36,6 +39,7 @@ public:
 
     wagenuhr::TForm1& Form() { return *form_; }
     BoxAnswerer boxes;
+    bool makePanels = true;
 
 private:
     QTemporaryDir dir_;

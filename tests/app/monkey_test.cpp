@@ -742,6 +742,8 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     // Nothing is due in this month, so no box comes up before the run.
     Monkey monkey(currentStart);
     TForm1 form(dir.path().toStdString() + "/", wagenuhr::YearMonth{2012, 1}, "");
+    // The monkey aims at the panels' controls too.
+    form.CreatePanels();
     const QAbstractItemModelTester modelTester(&form.StringGrid1->Model(),
                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
     form.show();

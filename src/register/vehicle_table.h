@@ -105,7 +105,17 @@ public:
     {
         if (first >= rowCount_)
             return;
+        // After a sort the rows' cells lie in the order they were read, not
+        // in the order of the rows: the cells of the runs a few places ahead
+        // are fetched while this one is visited, so that walking a large
+        // table does not wait on memory at every row.
+        constexpr std::size_t ahead = 8;
         for (std::size_t i = FindRun(first); i < runs_.size(); ++i) {
+            if (i + ahead < runs_.size() && !runs_[i + ahead].row.cells.empty()) {
+                const std::vector<std::string>& coming = runs_[i + ahead].row.cells;
+                __builtin_prefetch(coming.data());
+                __builtin_prefetch(coming.data() + coming.size() - 1);
+            }
             const std::int32_t start = std::max(first, starts_[i]);
             f(start, starts_[i] + runs_[i].count - start, runs_[i].row);
         }

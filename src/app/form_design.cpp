@@ -84,9 +84,7 @@ void TForm1::CreateControls()
     Image1->setPixmap(Picture(":/res/info-20.png"));
     Image1->setToolTip(QStringLiteral("Kurzinfo zum Programm"));
 
-    StringGrid1 = Place(new VehicleGrid(this), "StringGrid1", 15, 40, 406, 231);
-    StringGrid1->setFont(DesignFont(13));
-    StringGrid1->horizontalHeader()->setFont(DesignFont(13));
+    StringGrid1 = Place(new VehicleGrid(DesignFont(13), this), "StringGrid1", 15, 40, 406, 231);
     StringGrid1->SetColWidths({82, 239, 60});
 
     BitBtn1 = Place(new FocusButton(QStringLiteral("&Anlegen"), this), "BitBtn1", 60, 283, 75, 25);

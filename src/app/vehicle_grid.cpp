@@ -31,8 +31,14 @@ bool IsDark(const QPalette& palette)
 
 }  // namespace
 
-VehicleGrid::VehicleGrid(QWidget* parent) : QTableView(parent)
+VehicleGrid::VehicleGrid(QWidget* parent) : VehicleGrid(QFont(), parent) {}
+
+VehicleGrid::VehicleGrid(const QFont& font, QWidget* parent) : QTableView(parent)
 {
+    if (font != QFont()) {
+        setFont(font);
+        horizontalHeader()->setFont(font);
+    }
     setModel(&model_);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);

@@ -23,6 +23,9 @@ class VehicleGrid : public QTableView {
     Q_OBJECT
 public:
     explicit VehicleGrid(QWidget* parent = nullptr);
+    // The grid with its cells and header in `font`, given before its
+    // columns are measured, so that they are measured in it alone.
+    explicit VehicleGrid(const QFont& font, QWidget* parent = nullptr);
 
     const VehicleTable& Table() const { return table_; }
     VehicleTableModel& Model() { return model_; }

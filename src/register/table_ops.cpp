@@ -4,6 +4,7 @@
 #include "platform/cp1252.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -292,6 +293,30 @@ std::vector<std::size_t> OrderBySortKeys(std::size_t count, KeyText&& keyText, c
 
 namespace {
 
+// Reorders `runs` so that place k holds the run that stood at `order[k]`,
+// in place: each cycle of the order is followed once, one run held aside.
+// `order` is used up as the record of the places done.
+void PutInOrder(std::vector<RowRun>& runs, std::vector<std::size_t> order)
+{
+    constexpr std::size_t done = SIZE_MAX;
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == done || order[start] == start) {
+            order[start] = done;
+            continue;
+        }
+        RowRun held = std::move(runs[start]);
+        std::size_t place = start;
+        while (order[place] != start) {
+            const std::size_t from = order[place];
+            runs[place] = std::move(runs[from]);
+            order[place] = done;
+            place = from;
+        }
+        runs[place] = std::move(held);
+        order[place] = done;
+    }
+}
+
 // The sort, with `collator()` giving the collation when rows are to be
 // compared at all.
 template <class GetCollator>
@@ -350,20 +375,13 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         order = guided ? std::move(*guided) : OrderBySortKeys(runs.size(), keyText, collation);
     }
 
-    std::vector<RowRun> sorted;
-    sorted.reserve(runs.size());
     // The cells are blanked in the rows' own order, which is the order they
     // lie in memory; in the sorted order, every row's cells would be a wait
     // on memory. Only the runs themselves are then moved out of order.
     for (RowRun& run : runs)
         run.row.BlankEmptyCells(colCount);
-    constexpr std::size_t ahead = 8;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + ahead < order.size())
-            __builtin_prefetch(&runs[order[k + ahead]]);
-        sorted.push_back(std::move(runs[order[k]]));
-    }
-    table.PutRuns(std::move(sorted));
+    PutInOrder(runs, std::move(order));
+    table.PutRuns(std::move(runs));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "vehicle_table.h"
 
+#include <utility>
+
 #include "comma_text.h"
 
 #include <cassert>
@@ -242,9 +244,13 @@ std::vector<RowRun> VehicleTable::TakeRuns(std::int32_t first)
     if (first < 0 || first > rowCount_ || RowsHeld() != rowCount_)
         return {};
     const std::size_t i = SplitAt(first);
-    std::vector<RowRun> taken(std::make_move_iterator(runs_.begin() + static_cast<std::ptrdiff_t>(i)),
-                              std::make_move_iterator(runs_.end()));
-    runs_.resize(i);
+    // The runs above `first` are few (the header) and the runs taken many:
+    // the table's buffer goes out with the runs taken, and the few stay in a
+    // buffer of their own.
+    std::vector<RowRun> kept(std::make_move_iterator(runs_.begin()),
+                             std::make_move_iterator(runs_.begin() + static_cast<std::ptrdiff_t>(i)));
+    std::vector<RowRun> taken = std::exchange(runs_, std::move(kept));
+    taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(i));
     starts_.resize(i);
     return taken;
 }
@@ -262,8 +268,9 @@ void VehicleTable::PutRuns(std::vector<RowRun> runs)
     if (!fits)
         throw std::invalid_argument("PutRuns: the runs do not fill the rows taken out");
     const std::size_t i = runs_.size();
-    for (auto& run : runs)
-        runs_.push_back(std::move(run));
+    // As in TakeRuns: the many runs keep their buffer, the few go in front.
+    runs.insert(runs.begin(), std::make_move_iterator(runs_.begin()), std::make_move_iterator(runs_.end()));
+    runs_ = std::move(runs);
     RenumberFrom(i);
 }
 

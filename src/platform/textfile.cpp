@@ -128,8 +128,17 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     const auto nul = text.find('\0');
     if (nul != std::string_view::npos)
         text = text.substr(0, nul);
+    // Room for a line at each LF, counted by memchr(), which reads the text
+    // many bytes at a time.
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; at < text.size(); ++breaks) {
+        const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
+        if (found == nullptr)
+            break;
+        at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1;
+    }
     std::vector<std::string_view> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    lines.reserve(breaks + 1);
     // The next CR and the next LF are each looked for only once the scan has
     // passed the one found before, so the text is read once whatever its line
     // ends.

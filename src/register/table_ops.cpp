@@ -162,21 +162,26 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         std::size_t length = 0;
         keyPieces(p, [&](std::string_view piece) { length += piece.size(); });
         keyStarts[p] = keys.size();
-        const std::size_t rest = std::min(restFrom[p], length);
-        char16_t* const unitOut = keys.Grow(length);
+        char16_t* out = keys.Grow(length);
         // Room for all weights of the last character past the 16 bytes.
         std::uint8_t primary[kGuideBytes + most] = {};
         std::size_t filled = 0;
-        std::size_t written = 0;
+        // Characters to pass over before the weights start.
+        std::size_t skip = restFrom[p];
         keyPieces(p, [&](std::string_view piece) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
-            for (std::size_t k = 0; k < piece.size(); ++k, ++written) {
-                unitOut[written] = units[bytes[k]];
-                if (written >= rest && filled < kGuideBytes) {
-                    const Collator::Weights& w = weights[bytes[k]];
-                    std::memcpy(primary + filled, w.primary, sizeof w.primary);
-                    filled += w.count;
-                }
+            const std::size_t size = piece.size();
+            for (std::size_t k = 0; k < size; ++k)
+                out[k] = units[bytes[k]];
+            out += size;
+            if (filled >= kGuideBytes)
+                return;
+            std::size_t k = std::min(skip, size);
+            skip -= k;
+            for (; k < size && filled < kGuideBytes; ++k) {
+                const Collator::Weights& w = weights[bytes[k]];
+                std::memcpy(primary + filled, w.primary, sizeof w.primary);
+                filled += w.count;
             }
         });
         // Bytes past the weights are zero, below every weight.

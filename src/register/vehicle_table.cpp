@@ -15,11 +15,14 @@ const std::string kBlank = " ";
 
 }  // namespace
 
-const std::string& TableRow::Cell(std::int32_t col) const
+const std::string& TableRow::Blank()
 {
-    if (col >= 0 && static_cast<std::size_t>(col) < cells.size())
-        return cells[static_cast<std::size_t>(col)];
-    return col >= 0 && col < blankUntil ? kBlank : kEmpty;
+    return kBlank;
+}
+
+const std::string& TableRow::Empty()
+{
+    return kEmpty;
 }
 
 void TableRow::Materialize(std::int32_t col)

@@ -26,7 +26,15 @@ struct TableRow {
     std::vector<std::string> cells;
     std::int32_t blankUntil = 0;
 
-    const std::string& Cell(std::int32_t col) const;
+    const std::string& Cell(std::int32_t col) const
+    {
+        if (col >= 0 && static_cast<std::size_t>(col) < cells.size())
+            return cells[static_cast<std::size_t>(col)];
+        return col >= 0 && col < blankUntil ? Blank() : Empty();
+    }
+    // The cells read where none is stored.
+    static const std::string& Blank();
+    static const std::string& Empty();
     // Stores the cells up to and including `col`, so that they can be changed.
     void Materialize(std::int32_t col);
     // Every empty cell below `colCount` becomes " ".

@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "platform/integer.h"
 #include "register/due_date.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,22 @@ TEST(ReadDueDate, NamesTheYearTextFirstThenTheMonthText)
     }
     EXPECT_EQ(ReadDueDate("2015/11"), (YearMonth{2015, 11}));
 }
+
+// Whatever the shape of the text, the due date is the integer value of its
+// first four characters and of its last two.
+class DueDateShapes : public testing::TestWithParam<const char*> {};
+
+TEST_P(DueDateShapes, ReadAsTheFirstFourAndTheLastTwoCharacters)
+{
+    const std::string_view text = GetParam();
+    const YearMonth expected{StrToInt(LeftStr(text, 4)), StrToInt(RightStr(text, 2))};
+    EXPECT_EQ(ReadDueDate(text), expected) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DueDateShapes,
+                         testing::Values("2015/11", "0000/00", "9999/99", "2018/09", "1989/12", "2015-11", "201511",
+                                         "20151", "2015/011", "2015 / 11", "+201/11", " 201/ 7", "$7E1/$A", "0x1F/09",
+                                         "2015/+1", "-201/-1", "2015/1 2"));
 
 struct FieldsCase {
     const char* name;

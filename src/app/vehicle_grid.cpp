@@ -29,16 +29,31 @@ bool IsDark(const QPalette& palette)
     return palette.color(QPalette::Base).lightness() < 128;
 }
 
+// The header row, one row high whatever its texts: its size hint needs no
+// measuring of them, which would load a bold face only for that.
+class HeaderRow final : public QHeaderView {
+public:
+    explicit HeaderRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    QSize sizeHint() const override { return {length(), RowHeight}; }
+};
+
 }  // namespace
 
 VehicleGrid::VehicleGrid(QWidget* parent) : VehicleGrid(QFont(), parent) {}
 
 VehicleGrid::VehicleGrid(const QFont& font, QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new HeaderRow(this));
     if (font != QFont()) {
         setFont(font);
         horizontalHeader()->setFont(font);
     }
+    // The rows have no header, and one hidden before the model comes is
+    // never measured.
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(RowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setModel(&model_);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
@@ -50,19 +65,16 @@ VehicleGrid::VehicleGrid(const QFont& font, QWidget* parent) : QTableView(parent
     setCursor(Qt::PointingHandCursor);
     viewport()->setCursor(Qt::PointingHandCursor);
 
-    verticalHeader()->hide();
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(RowHeight);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-
     QHeaderView* header = horizontalHeader();
     header->setSectionsMovable(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setDefaultSectionSize(64);
+    // The least width first: otherwise the default is checked against a
+    // least width the header would measure from its face.
     header->setMinimumSectionSize(1);
+    header->setDefaultSectionSize(64);
     header->setFixedHeight(RowHeight);
     header->setStyleSheet(HeaderStyle);
     header->setCursor(Qt::PointingHandCursor);

@@ -56,6 +56,15 @@ Collator::~Collator()
     ucol_close(collator_);
 }
 
+std::unique_ptr<Collator> Collator::Clone() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* copy = ucol_clone(collator_, &status);
+    if (U_FAILURE(status) || copy == nullptr)
+        throw std::runtime_error("ICU collator unavailable");
+    return std::unique_ptr<Collator>(new Collator(copy));
+}
+
 int Collator::Compare(std::string_view a, std::string_view b) const
 {
     const std::u16string ua = Cp1252ToUtf16(a);

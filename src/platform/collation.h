@@ -30,6 +30,10 @@ public:
     Collator(const Collator&) = delete;
     Collator& operator=(const Collator&) = delete;
 
+    // A collator of the same rules, for another thread to compare with at
+    // the same time as this one.
+    std::unique_ptr<Collator> Clone() const;
+
     // <0, 0 or >0 as `a` sorts before, with or after `b`.
     int Compare(std::string_view a, std::string_view b) const;
 
@@ -58,6 +62,8 @@ public:
     void AppendSortKey(std::string_view text, std::string& out) const;
 
 private:
+    explicit Collator(UCollator* collator) : collator_(collator) {}
+
     UCollator* collator_ = nullptr;
     mutable std::once_flag primaryWeightsMade_;
     mutable std::vector<Weights> primaryWeights_;

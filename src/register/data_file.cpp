@@ -1,8 +1,10 @@
 #include "data_file.h"
+#include "two_ways.h"
 
 #include "comma_text.h"
 
 #include <algorithm>
+#include <vector>
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "platform/textfile.h"
@@ -140,10 +142,24 @@ bool ReadDataFile(const std::string& path, DataFileContent& content, DataFileSta
     const std::size_t rowLines = lines.size() > 2 ? lines.size() - 2 : 0;
     const std::int32_t rows = content.TakeRowCount(StrToInt(line(0)), rowLines);
     content.TakeColCount(StrToInt(line(1)));
-    for (std::int32_t r = 0; r < rows; ++r)
-        content.TakeRow(r, line(static_cast<std::size_t>(r) + 2));
+    // The rows that have their line are handed on; the first that has none
+    // is the error.
+    const std::size_t present = std::min(static_cast<std::size_t>(std::max(rows, 0)), rowLines);
+    if (present > 0)
+        content.TakeRows(std::span<const std::string_view>(lines).subspan(2, present));
+    if (present < static_cast<std::size_t>(std::max(rows, 0)))
+        throw EStringListError::IndexOutOfBounds(static_cast<long long>(present + 2));
     return true;
 }
+
+void DataFileContent::TakeRows(std::span<const std::string_view> lines)
+{
+    for (std::size_t r = 0; r < lines.size(); ++r)
+        TakeRow(static_cast<std::int32_t>(r), lines[r]);
+}
+
+// From this many row lines on, loading reads them in two halves at once.
+constexpr std::size_t kTwoWayLoadFrom = 32768;
 
 void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
 {
@@ -161,6 +177,30 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
         }
         void TakeColCount(std::int32_t cols) override { table_.SetColCount(cols); }
         void TakeRow(std::int32_t row, std::string_view line) override { table_.SetCommaText(row, line); }
+        void TakeRows(std::span<const std::string_view> lines) override
+        {
+            if (lines.size() < kTwoWayLoadFrom) {
+                DataFileContent::TakeRows(lines);
+                return;
+            }
+            // A large register is read in two halves at once, the second on
+            // a thread of its own; the rows come out as they would one by one.
+            const std::int32_t colCount = table_.ColCount();
+            std::vector<RowRun> rows(lines.size());
+            auto fill = [&](std::size_t from, std::size_t to) {
+                for (std::size_t r = from; r < to; ++r)
+                    rows[r].row.SetCommaText(lines[r], colCount);
+            };
+            InTwoHalves(lines.size() / 2, lines.size(), fill);
+            // Rows beyond the lines read stay empty.
+            std::vector<RowRun> taken = table_.TakeRuns(0);
+            std::int64_t total = 0;
+            for (const RowRun& run : taken)
+                total += run.count;
+            if (total > static_cast<std::int64_t>(rows.size()))
+                rows.push_back(RowRun{static_cast<std::int32_t>(total - static_cast<std::int64_t>(rows.size())), {}});
+            table_.PutRuns(std::move(rows));
+        }
 
     private:
         VehicleTable& table_;

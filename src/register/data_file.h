@@ -10,6 +10,7 @@
 #include "platform/sha256.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,10 @@ public:
     // The line of row `row`, for row 0 (the header) up to the row count less
     // one.
     virtual void TakeRow(std::int32_t row, std::string_view line) = 0;
+    // The lines of rows 0, 1, ... all at once, as many as the file holds up
+    // to the row count: by default each goes to TakeRow in turn. The views
+    // are valid only during the call.
+    virtual void TakeRows(std::span<const std::string_view> lines);
 
 protected:
     ~DataFileContent() = default;

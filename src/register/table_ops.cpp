@@ -2,8 +2,10 @@
 
 #include "platform/collation.h"
 #include "platform/cp1252.h"
+#include "two_ways.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,6 +20,15 @@ constexpr std::size_t kInlineKeyBytes = 16;
 // From this many rows on, the sort first tries the guided order, whose table
 // of weights costs more than it spares on fewer rows.
 constexpr std::size_t kGuideFrom = 64;
+
+// How many bytes of primary weights guide the sort, and the most that one
+// character has.
+constexpr std::size_t kGuideBytes = 16;
+constexpr std::size_t kMostWeights = std::size(Collator::Weights{}.primary);
+
+// From this many rows on, the guided sort makes its keys, sorts its groups
+// and checks its order in two halves at once.
+constexpr std::size_t kTwoWaysFrom = 32768;
 
 // A row's place in the sort: the first 16 bytes of its sort key as two
 // big-endian numbers (zero after the key's end), so that comparing them
@@ -138,13 +149,12 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
     // Each key in UTF-16, and the first 16 bytes of its primary weights past
     // the due date packed into two numbers: they settle nearly every
     // comparison within a due month, the plate's first characters being in
-    // them. The key buffer grows without being cleared first, and every
+    // them. The key buffers grow without being cleared first, and every
     // character's weights are copied as eight, of which only its count are
     // kept: the keys of 100,000 rows are made in a few instructions a
-    // character.
-    Buffer<char16_t> keys;
-    // Room for keys of 64 characters: pages never written cost nothing.
-    keys.Reserve(count * 64);
+    // character. A large table's keys are made in two halves at once, each
+    // into a buffer of its own.
+    Buffer<char16_t> keyBuffers[2];
     // An entry names its key by its row's place in `groups`.
     struct Entry {
         std::uint64_t group;
@@ -152,57 +162,65 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         std::uint64_t tail;
         std::size_t place;
     };
-    constexpr std::size_t kGuideBytes = 16;
-    constexpr std::size_t most = std::size(Collator::Weights{}.primary);
     std::vector<Entry> entries(count);
-    std::vector<std::size_t> keyStarts(count + 1);
-    for (std::size_t p = 0; p < count; ++p) {
-        // The key goes from the cells straight into the buffer, once its
-        // length is known.
-        std::size_t length = 0;
-        keyPieces(p, [&](std::string_view piece) { length += piece.size(); });
-        keyStarts[p] = keys.size();
-        char16_t* out = keys.Grow(length);
-        // Room for all weights of the last character past the 16 bytes.
-        std::uint8_t primary[kGuideBytes + most] = {};
-        std::size_t filled = 0;
-        // Characters to pass over before the weights start.
-        std::size_t skip = restFrom[p];
-        keyPieces(p, [&](std::string_view piece) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
-            const std::size_t size = piece.size();
-            for (std::size_t k = 0; k < size; ++k)
-                out[k] = units[bytes[k]];
-            out += size;
-            if (filled >= kGuideBytes)
-                return;
-            std::size_t k = std::min(skip, size);
-            skip -= k;
-            for (; k < size && filled < kGuideBytes; ++k) {
-                const Collator::Weights& w = weights[bytes[k]];
-                std::memcpy(primary + filled, w.primary, sizeof w.primary);
-                filled += w.count;
-            }
-        });
-        // Bytes past the weights are zero, below every weight.
-        std::fill(primary + std::min(filled, kGuideBytes), primary + kGuideBytes, std::uint8_t{0});
-        entries[p] = Entry{groups[p], BigEndian8(primary), BigEndian8(primary + 8), p};
-    }
-    keyStarts[count] = keys.size();
-    auto key = [&](std::size_t p) {
-        return std::u16string_view(keys.data() + keyStarts[p], keyStarts[p + 1] - keyStarts[p]);
-    };
-    auto collate = [&](std::size_t a, std::size_t b) { return collator.CompareUtf16(key(a), key(b)); };
-
-    auto less = [&](const Entry& a, const Entry& b) {
-        if (a.group != b.group)
-            return a.group < b.group;
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.tail != b.tail)
-            return a.tail < b.tail;
-        // Keys alike to the character are equal to the collation as well.
-        return key(a.place) != key(b.place) && collate(a.place, b.place) < 0;
+    std::vector<std::size_t> keyStarts(count);
+    std::vector<std::u16string_view> keyOf(count);
+    InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
+        Buffer<char16_t>& keys = keyBuffers[from == 0 ? 0 : 1];
+        // Room for keys of 64 characters: pages never written cost nothing.
+        keys.Reserve((to - from) * 64);
+        for (std::size_t p = from; p < to; ++p) {
+            // The key goes from the cells straight into the buffer, once its
+            // length is known.
+            std::size_t length = 0;
+            keyPieces(p, [&](std::string_view piece) { length += piece.size(); });
+            keyStarts[p] = keys.size();
+            char16_t* out = keys.Grow(length);
+            // Room for all weights of the last character past the 16 bytes.
+            std::uint8_t primary[kGuideBytes + kMostWeights] = {};
+            std::size_t filled = 0;
+            // Characters to pass over before the weights start.
+            std::size_t skip = restFrom[p];
+            keyPieces(p, [&](std::string_view piece) {
+                const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+                const std::size_t size = piece.size();
+                for (std::size_t k = 0; k < size; ++k)
+                    out[k] = units[bytes[k]];
+                out += size;
+                if (filled >= kGuideBytes)
+                    return;
+                std::size_t k = std::min(skip, size);
+                skip -= k;
+                for (; k < size && filled < kGuideBytes; ++k) {
+                    const Collator::Weights& w = weights[bytes[k]];
+                    std::memcpy(primary + filled, w.primary, sizeof w.primary);
+                    filled += w.count;
+                }
+            });
+            // Bytes past the weights are zero, below every weight.
+            std::fill(primary + std::min(filled, kGuideBytes), primary + kGuideBytes, std::uint8_t{0});
+            entries[p] = Entry{groups[p], BigEndian8(primary), BigEndian8(primary + 8), p};
+        }
+        // The buffer stays where it is from here on.
+        for (std::size_t p = from; p < to; ++p) {
+            const std::size_t end = p + 1 < to ? keyStarts[p + 1] : keys.size();
+            keyOf[p] = std::u16string_view(keys.data() + keyStarts[p], end - keyStarts[p]);
+        }
+    });
+    auto key = [&](std::size_t p) { return keyOf[p]; };
+    // The second half of a large table compares with a collator of its own.
+    const std::unique_ptr<Collator> secondCollator = count >= kTwoWaysFrom ? collator.Clone() : nullptr;
+    auto lessBy = [&](const Collator& by) {
+        return [&key, &by](const Entry& a, const Entry& b) {
+            if (a.group != b.group)
+                return a.group < b.group;
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.tail != b.tail)
+                return a.tail < b.tail;
+            // Keys alike to the character are equal to the collation as well.
+            return key(a.place) != key(b.place) && by.CompareUtf16(key(a.place), key(b.place)) < 0;
+        };
     };
     const auto [lowest, highest] = std::minmax_element(groups.begin(), groups.end());
     const std::uint64_t span = *highest - *lowest;
@@ -223,37 +241,63 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         for (const Entry& entry : entries)
             dealt[ends[static_cast<std::size_t>(entry.group - base)]++] = entry;
         entries = std::move(dealt);
-        // ends[g] is now where group g ends.
-        std::size_t from = 0;
-        for (std::size_t g = 0; g + 1 < ends.size(); ++g) {
-            const std::size_t to = ends[g];
-            if (to - from > 1)
-                std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from),
-                          entries.begin() + static_cast<std::ptrdiff_t>(to), less);
-            from = to;
+        // ends[g] is now where group g ends. A large table's groups are
+        // sorted in two halves at once, split between groups.
+        const std::size_t groupCount = ends.size() - 1;
+        std::size_t middle = groupCount;
+        auto sortGroups = [&](std::size_t firstGroup, std::size_t endGroup) {
+            const auto less = lessBy(firstGroup == middle ? *secondCollator : collator);
+            for (std::size_t g = firstGroup; g < endGroup; ++g) {
+                const std::size_t from = g == 0 ? 0 : ends[g - 1];
+                const std::size_t to = ends[g];
+                if (to - from > 1)
+                    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                              entries.begin() + static_cast<std::ptrdiff_t>(to), less);
+            }
+        };
+        if (count < kTwoWaysFrom) {
+            sortGroups(0, groupCount);
+        } else {
+            // The first half ends with the group that holds the middle entry.
+            middle = static_cast<std::size_t>(
+                         std::lower_bound(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(groupCount), count / 2) -
+                         ends.begin()) +
+                     1;
+            middle = std::min(middle, groupCount);
+            InTwoHalves(middle, groupCount, sortGroups);
         }
     } else {
-        std::sort(entries.begin(), entries.end(), less);
+        std::sort(entries.begin(), entries.end(), lessBy(collator));
     }
 
-    std::vector<std::size_t> order;
-    order.reserve(count);
-    std::size_t previous = 0;
-    // The keys come in the sorted order, from all over the buffer: each is
-    // fetched into the cache a few comparisons before it is needed.
-    constexpr std::size_t ahead = 8;
-    for (std::size_t e = 0; e < count; ++e) {
-        if (e + ahead < count) {
-            const char16_t* const coming = keys.data() + keyStarts[entries[e + ahead].place];
-            __builtin_prefetch(coming);
-            __builtin_prefetch(coming + 32);
+    std::vector<std::size_t> order(count);
+    // Every key must follow the one before it; a large table's neighbours
+    // are checked in two halves at once.
+    std::atomic<bool> disordered{false};
+    InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
+        const Collator& by = from == 0 ? collator : *secondCollator;
+        // The keys come in the sorted order, from all over the buffers:
+        // each is fetched into the cache a few comparisons before it is
+        // needed.
+        constexpr std::size_t ahead = 8;
+        for (std::size_t e = from; e < to; ++e) {
+            if (e + ahead < count) {
+                const char16_t* const coming = keyOf[entries[e + ahead].place].data();
+                __builtin_prefetch(coming);
+                __builtin_prefetch(coming + 32);
+            }
+            const std::size_t place = entries[e].place;
+            if (e > 0 && by.CompareUtf16(key(entries[e - 1].place), key(place)) > 0) {
+                disordered = true;
+                return;
+            }
+            order[e] = place;
+            if ((e & 1023) == 0 && disordered)
+                return;
         }
-        const std::size_t place = entries[e].place;
-        if (e > 0 && collate(previous, place) > 0)
-            return std::nullopt;
-        previous = place;
-        order.push_back(place);
-    }
+    });
+    if (disordered)
+        return std::nullopt;
     return order;
 }
 

@@ -195,19 +195,22 @@ std::string VehicleTable::CommaText(std::int32_t row) const
     return std::move(out.text);
 }
 
+void TableRow::SetCommaText(std::string_view line, std::int32_t colCount)
+{
+    // The values go straight into the cells, by the same rule as AssignRow.
+    blankUntil = 0;
+    SplitCommaText(line, static_cast<std::size_t>(colCount), cells);
+    for (auto& cell : cells) {
+        if (cell.empty())
+            cell = kBlank;
+    }
+}
+
 void VehicleTable::SetCommaText(std::int32_t row, std::string_view line)
 {
     if (row < 0 || row >= rowCount_)
         return;
-    // The values go straight into the row's cells, by the same rule as
-    // AssignRow.
-    TableRow& r = Isolate(row);
-    r.blankUntil = 0;
-    SplitCommaText(line, static_cast<std::size_t>(colCount_), r.cells);
-    for (auto& cell : r.cells) {
-        if (cell.empty())
-            cell = kBlank;
-    }
+    Isolate(row).SetCommaText(line, colCount_);
 }
 
 void VehicleTable::ClearRow(std::int32_t row)

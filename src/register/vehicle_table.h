@@ -41,6 +41,9 @@ struct TableRow {
     void BlankEmptyCells(std::int32_t colCount);
     // Keeps only the first `colCount` cells.
     void Truncate(std::int32_t colCount);
+    // Sets the cells from a line of the data file (see comma_text.h) by
+    // whole-row assignment to a row of `colCount` cells.
+    void SetCommaText(std::string_view line, std::int32_t colCount);
 };
 
 // `count` consecutive rows that all hold the cells of `row`.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace wagenuhr {
 namespace {
@@ -210,6 +211,56 @@ TEST(RoundTrip, EmptyCellsComeBackBlank)
     LoadGridFromFile(table, path);
     EXPECT_EQ(Cells(table), (Rows{{"K", "F", "T"}, {"a", " ", "2015/01"}, {" ", " ", " "}}));
 }
+
+// A register large enough to be read in two halves at once, of lines of
+// every kind, some of them missing at the end: each row is what its line
+// gives on its own, in its place, and the rows without a line stay empty.
+class LargeRegister : public testing::TestWithParam<int> {};
+
+TEST_P(LargeRegister, ReadsAsRowByRow)
+{
+    const int missing = GetParam();
+    const std::vector<std::string> kinds = {
+        "\"K-AB 1\",\"Golf, blau\",2015/11", "K-AB 2,Polo,2016/01", "\"\",,", "\"sagt \"\"hallo\"\"\",x,2014/02",
+        "nur eins", "a,b,c,d,e", "  \"Leer\"  ,  , 2013/05 ", "\"offen", ""};
+    constexpr int kRows = 40000;
+    std::string file = std::to_string(kRows + missing) + "\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n";
+    std::vector<std::string> lines;
+    for (int r = 1; r < kRows; ++r) {
+        lines.push_back(kinds[static_cast<std::size_t>(r) % kinds.size()] + std::to_string(r % 7 == 0 ? r : 0));
+        file += lines.back() + "\r\n";
+    }
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, file);
+
+    VehicleTable table;
+    if (missing == 0) {
+        LoadGridFromFile(table, path);
+    } else {
+        try {
+            LoadGridFromFile(table, path);
+            FAIL() << "no error";
+        } catch (const EStringListError& e) {
+            EXPECT_EQ(std::string(e.what()), EStringListError::IndexOutOfBounds(kRows + 2).what());
+        }
+    }
+    ASSERT_EQ(table.RowCount(), kRows + missing);
+    EXPECT_EQ(table.Cell(0, 0), "Kennzeichen");
+    VehicleTable one;
+    one.SetRowCount(1);
+    for (int r = 1; r < kRows; ++r) {
+        one.SetCommaText(0, lines[static_cast<std::size_t>(r) - 1]);
+        for (std::int32_t c = 0; c < 3; ++c)
+            ASSERT_EQ(table.Cell(c, r), one.Cell(c, 0)) << "row " << r << ", column " << c;
+    }
+    for (int r = kRows; r < kRows + missing; ++r) {
+        for (std::int32_t c = 0; c < 3; ++c)
+            ASSERT_EQ(table.Cell(c, r), "") << "row " << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LargeRegister, testing::Values(0, 5));
 
 TEST(SaveGridToFile, RowsInTableOrderAfterSortAndDelete)
 {

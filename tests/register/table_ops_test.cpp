@@ -143,13 +143,36 @@ std::string RandomText(std::mt19937& random, bool fewValues, bool czechLetters)
     return text;
 }
 
+// Sorts the table by its due dates and checks that its rows come out in the
+// order a plain stable sort by the collation gives their keys, none lost.
+void ExpectSortMatchesPlainSort(VehicleTable& table, const Collator& collator, const std::string& context)
+{
+    auto keys = [&] {
+        std::vector<std::string> all;
+        for (std::int32_t r = 1; r < table.RowCount(); ++r)
+            all.push_back(table.Cell(2, r) + "@" + test::LineTextOf(table, r));
+        return all;
+    };
+    std::vector<std::string> expected = keys();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const std::string& a, const std::string& b) { return collator.Compare(a, b) < 0; });
+    SortGridRows(table, 2, collator);
+    std::vector<std::string> sorted = keys();
+    ASSERT_EQ(sorted.size(), expected.size()) << context;
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        ASSERT_EQ(collator.Compare(sorted[i], expected[i]), 0) << context << ", place " << i;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected) << context;
+}
+
 TEST_P(SortMatchesPlainSort, SameOrderOfKeys)
 {
     const RandomSortCase& c = GetParam();
     const Collator collator(c.locale);
     // A few tables of the long kind: each costs the plain sort many times
     // what it costs the program.
-    const std::uint32_t tables = c.rows >= 10000 ? 3 : 20;
+    const std::uint32_t tables = c.rows >= 30000 ? 1 : c.rows >= 10000 ? 3 : 20;
     for (std::uint32_t start = 1; start <= tables; ++start) {
         std::mt19937 random(start);
         Rows rows = {kHeader};
@@ -168,24 +191,9 @@ TEST_P(SortMatchesPlainSort, SameOrderOfKeys)
             rows.push_back({RandomText(random, c.fewValues, c.czechLetters), RandomText(random, c.fewValues, c.czechLetters), due});
         }
         VehicleTable table = MakeTable(rows);
-
-        std::vector<std::string> expected;
-        for (std::int32_t r = 1; r < table.RowCount(); ++r)
-            expected.push_back(table.Cell(2, r) + "@" + test::LineTextOf(table, r));
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](const std::string& a, const std::string& b) { return collator.Compare(a, b) < 0; });
-
-        SortGridRows(table, 2, collator);
+        ExpectSortMatchesPlainSort(table, collator, "start " + std::to_string(start));
         ASSERT_EQ(table.RowCount(), c.rows + 1);
         EXPECT_EQ(Cells(table)[0], kHeader);
-        std::vector<std::string> sorted;
-        for (std::int32_t r = 1; r < table.RowCount(); ++r)
-            sorted.push_back(table.Cell(2, r) + "@" + test::LineTextOf(table, r));
-        for (std::size_t i = 0; i < sorted.size(); ++i)
-            ASSERT_EQ(collator.Compare(sorted[i], expected[i]), 0) << "start " << start << ", place " << i;
-        std::sort(sorted.begin(), sorted.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(sorted, expected) << "start " << start;
     }
 }
 
@@ -204,8 +212,38 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomSortCase{"FreeTextLong", 10000, false, false, "de_DE"},
                     RandomSortCase{"CatalanLong", 10000, false, false, "ca"},
                     RandomSortCase{"Czech", 300, false, false, "cs_CZ", true},
-                    RandomSortCase{"CzechLong", 10000, false, false, "cs_CZ", true}),
+                    RandomSortCase{"CzechLong", 10000, false, false, "cs_CZ", true},
+                    // Large enough for the sort to work in two halves at once.
+                    RandomSortCase{"DueDatesLarge", 40000, true, false, "de_DE"},
+                    RandomSortCase{"DueDatesLargeManyTies", 40000, true, true, "de_DE"},
+                    RandomSortCase{"CzechDueDatesLarge", 40000, true, false, "cs_CZ", true}),
     [](const testing::TestParamInfo<RandomSortCase>& p) { return std::string(p.param.name); });
+
+// A table large enough to be sorted in two halves at once, where the guide
+// guesses wrong only among the later due dates: Czech "ch" there, plain
+// letters before. The order must still be the collation's.
+TEST(SortGridRows, GuideWrongOnlyInTheLaterHalf)
+{
+    const Collator collator("cs_CZ");
+    std::mt19937 random(7);
+    Rows rows = {kHeader};
+    static const std::vector<std::string> plain = {"a", "b", "d", "e", "A"};
+    static const std::vector<std::string> czech = {"c", "h", "ch", "C", "H", "i"};
+    auto text = [&](const std::vector<std::string>& letters) {
+        std::string t;
+        for (int i = 0, n = 1 + static_cast<int>(random() % 4); i < n; ++i)
+            t += letters[random() % letters.size()];
+        return t;
+    };
+    for (int r = 0; r < 40000; ++r) {
+        const bool late = r % 2 == 1;
+        const auto year = static_cast<unsigned>(late ? 2030 + random() % 5 : 2000 + random() % 5);
+        const std::string due = std::to_string(year) + "/0" + std::to_string(1 + random() % 9);
+        rows.push_back({text(late ? czech : plain), text(late ? czech : plain), due});
+    }
+    VehicleTable table = MakeTable(rows);
+    ExpectSortMatchesPlainSort(table, collator, "Czech late");
+}
 
 struct DeleteCase {
     std::int32_t row;

@@ -100,30 +100,22 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Where the texts are all alike but for ASCII digits at the same places, as
-// due-date texts are ("2015/11"), and hold no more than 19 digits: each
-// text's digits read as one number, which orders the texts as their bytes
-// do. Nothing otherwise.
-std::optional<std::vector<std::uint64_t>> DigitValues(const std::vector<std::string_view>& texts)
+// Where a text is alike to `shape` but for ASCII digits at the same places,
+// as due-date texts are ("2015/11"), and `shape` holds no more than 19
+// digits: the text's digits read as one number, which orders such texts as
+// their bytes do. Nothing otherwise.
+std::optional<std::uint64_t> DigitValue(std::string_view text, std::string_view shape)
 {
-    const std::string_view shape = texts.front();
-    if (std::count_if(shape.begin(), shape.end(), IsDigit) > 19)
+    if (text.size() != shape.size())
         return std::nullopt;
-    std::vector<std::uint64_t> values;
-    values.reserve(texts.size());
-    for (const std::string_view text : texts) {
-        if (text.size() != shape.size())
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsDigit(text[i]) && IsDigit(shape[i]))
+            value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        else if (text[i] != shape[i])
             return std::nullopt;
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (IsDigit(text[i]) && IsDigit(shape[i]))
-                value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
-            else if (text[i] != shape[i])
-                return std::nullopt;
-        }
-        values.push_back(value);
     }
-    return values;
+    return value;
 }
 
 // An order of the keys by the collation, taken by a guide and then proven.
@@ -382,17 +374,43 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
     // alike; that common tail cannot change the order and is left out, so
     // the keys stay as short as the data even when the table claims two
     // billion columns.
-    std::int32_t significant = 0;
-    for (const auto& run : runs) {
-        significant = std::max(significant, static_cast<std::int32_t>(run.row.cells.size()));
-        if (run.row.blankUntil < colCount)
-            significant = std::max(significant, run.row.blankUntil);
-    }
+    //
+    // One pass over the rows, in two halves at once for a large table, finds
+    // that tail, each row's text in the sort column, and, where all those
+    // texts are due dates alike in shape, their values.
+    const std::size_t count = runs.size();
+    std::vector<std::string_view> texts(count);
+    std::vector<std::uint64_t> values(count, 0);
+    const std::string_view shape = col < colCount ? std::string_view(runs.front().row.Cell(col)) : std::string_view();
+    const bool shapeFits = std::count_if(shape.begin(), shape.end(), IsDigit) <= 19;
+    std::atomic<bool> allDueDates{shapeFits};
+    std::int32_t halvesSignificant[2] = {0, 0};
+    InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
+        std::int32_t significant = 0;
+        bool dueDates = shapeFits;
+        for (std::size_t i = from; i < to; ++i) {
+            const TableRow& row = runs[i].row;
+            significant = std::max(significant, static_cast<std::int32_t>(row.cells.size()));
+            if (row.blankUntil < colCount)
+                significant = std::max(significant, row.blankUntil);
+            texts[i] = col < colCount ? std::string_view(row.Cell(col)) : std::string_view();
+            if (dueDates) {
+                if (const std::optional<std::uint64_t> value = DigitValue(texts[i], shape))
+                    values[i] = *value;
+                else
+                    dueDates = false;
+            }
+        }
+        halvesSignificant[from == 0 ? 0 : 1] = significant;
+        if (!dueDates)
+            allDueDates = false;
+    });
+    const std::int32_t significant = std::max(halvesSignificant[0], halvesSignificant[1]);
     const std::int32_t keyCells = std::min(colCount, significant + 1);
 
     auto keyPieces = [&](std::size_t i, auto&& sink) {
         const TableRow& row = runs[i].row;
-        sink(col < colCount ? std::string_view(row.Cell(col)) : std::string_view());
+        sink(texts[i]);
         sink(std::string_view("@"));
         for (std::int32_t k = 0; k < keyCells; ++k) {
             sink(std::string_view(row.Cell(k)));
@@ -402,33 +420,31 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
     auto keyText = [&](std::size_t i, std::string& text) {
         keyPieces(i, [&](std::string_view piece) { text.append(piece); });
     };
-    std::vector<std::string_view> texts;
-    texts.reserve(runs.size());
-    for (const auto& run : runs)
-        texts.push_back(col < colCount ? std::string_view(run.row.Cell(col)) : std::string_view());
     std::vector<std::size_t> order{0};
-    if (runs.size() > 1) {
+    if (count > 1) {
         const Collator& collation = collator();
         std::optional<std::vector<std::size_t>> guided;
-        if (runs.size() >= kGuideFrom) {
+        if (count >= kGuideFrom) {
             // Due dates group the keys; other texts, one group of whole keys.
-            std::vector<std::uint64_t> groups(runs.size(), 0);
-            std::vector<std::size_t> restFrom(runs.size(), 0);
-            if (auto values = DigitValues(texts)) {
-                groups = std::move(*values);
-                for (std::size_t i = 0; i < texts.size(); ++i)
+            std::vector<std::size_t> restFrom(count, 0);
+            if (allDueDates) {
+                for (std::size_t i = 0; i < count; ++i)
                     restFrom[i] = texts[i].size() + 1;
+            } else {
+                std::fill(values.begin(), values.end(), std::uint64_t{0});
             }
-            guided = OrderByGuide(groups, restFrom, keyPieces, collation);
+            guided = OrderByGuide(values, restFrom, keyPieces, collation);
         }
-        order = guided ? std::move(*guided) : OrderBySortKeys(runs.size(), keyText, collation);
+        order = guided ? std::move(*guided) : OrderBySortKeys(count, keyText, collation);
     }
 
     // The cells are blanked in the rows' own order, which is the order they
     // lie in memory; in the sorted order, every row's cells would be a wait
     // on memory. Only the runs themselves are then moved out of order.
-    for (RowRun& run : runs)
-        run.row.BlankEmptyCells(colCount);
+    InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            runs[i].row.BlankEmptyCells(colCount);
+    });
     PutInOrder(runs, std::move(order));
     table.PutRuns(std::move(runs));
 }

@@ -158,9 +158,6 @@ void DataFileContent::TakeRows(std::span<const std::string_view> lines)
         TakeRow(static_cast<std::int32_t>(r), lines[r]);
 }
 
-// From this many row lines on, loading reads them in two halves at once.
-constexpr std::size_t kTwoWayLoadFrom = 32768;
-
 void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
 {
     // Each row line becomes a row of its own.
@@ -179,7 +176,7 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
         void TakeRow(std::int32_t row, std::string_view line) override { table_.SetCommaText(row, line); }
         void TakeRows(std::span<const std::string_view> lines) override
         {
-            if (lines.size() < kTwoWayLoadFrom) {
+            if (lines.size() < kTwoWaysFrom) {
                 DataFileContent::TakeRows(lines);
                 return;
             }

@@ -7,6 +7,12 @@
 
 namespace wagenuhr {
 
+// From this many rows on, the work on a whole table (reading it, sorting it,
+// the due check) is split in two halves that run at once: below, a thread
+// more costs more than it spares, and the start of a small register is
+// better left to Qt.
+inline constexpr std::size_t kTwoWaysFrom = 32768;
+
 // Calls `part(0, middle)` on this thread and `part(middle, count)` on a
 // thread of its own, at once, and returns when both are done. An exception
 // from either is raised again here, the first half's when both fail.

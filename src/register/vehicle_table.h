@@ -110,11 +110,17 @@ public:
     void PutRuns(std::vector<RowRun> runs);
 
     // Calls `f(firstRow, count, row)` for each run of equal rows from row
-    // `first` on, in order.
+    // `first` on, in order; with `last`, only for the rows before it.
     template <class F>
     void ForEachRun(std::int32_t first, F&& f) const
     {
-        if (first >= rowCount_)
+        ForEachRun(first, rowCount_, f);
+    }
+    template <class F>
+    void ForEachRun(std::int32_t first, std::int32_t last, F&& f) const
+    {
+        last = std::min(last, rowCount_);
+        if (first >= last)
             return;
         // After a sort the rows' cells lie in the order they were read, not
         // in the order of the rows: the cells of the runs a few places ahead
@@ -127,8 +133,10 @@ public:
                 __builtin_prefetch(coming.data());
                 __builtin_prefetch(coming.data() + coming.size() - 1);
             }
+            if (starts_[i] >= last)
+                break;
             const std::int32_t start = std::max(first, starts_[i]);
-            f(start, starts_[i] + runs_[i].count - start, runs_[i].row);
+            f(start, std::min(last, starts_[i] + runs_[i].count) - start, runs_[i].row);
         }
     }
 

@@ -50,6 +50,47 @@ INSTANTIATE_TEST_SUITE_P(Dates, DueCount,
                                          DueCase{"LeadingBlanksInYear", {"  14/11", " 2014/11"}, 0}),
                          [](const testing::TestParamInfo<DueCase>& p) { return std::string(p.param.name); });
 
+// A table large enough to be checked in two halves at once: the count and
+// the error are those of one pass in row order, whichever half holds the
+// first unreadable date (another one follows it).
+class LargeDueCheck : public testing::TestWithParam<int> {};
+
+TEST_P(LargeDueCheck, AsOnePassInRowOrder)
+{
+    const int unreadableRow = GetParam();
+    constexpr int kRows = 40000;
+    Rows rows = {{"K", "F", "T\xDCV/HU"}};
+    int dueBefore = 0;
+    for (int r = 1; r <= kRows; ++r) {
+        std::string date = r % 7 == 0 ? "2014/11" : "2015/03";
+        if (r == unreadableRow)
+            date = "u" + std::to_string(r);
+        else if (unreadableRow > 0 && r == unreadableRow + 5000)
+            date = "later";
+        if (unreadableRow == 0 || r < unreadableRow)
+            dueBefore += date == "2014/11" ? 1 : 0;
+        rows.push_back({"p" + std::to_string(r), "v", date});
+    }
+    const VehicleTable table = MakeTable(rows);
+    int due = -1;
+    if (unreadableRow == 0) {
+        CountDueVehicles(table, due, kNovember2014);
+    } else {
+        try {
+            CountDueVehicles(table, due, kNovember2014);
+            FAIL() << "no error";
+        } catch (const EConvertError& e) {
+            const std::string text = "u" + std::to_string(unreadableRow);
+            EXPECT_EQ(std::string(e.what()), EConvertError::InvalidInteger(LeftStr(text, 4)).what());
+        }
+    }
+    EXPECT_EQ(due, dueBefore);
+}
+
+// None; in the first half; the last row of the first half and the first of
+// the second; in the second half.
+INSTANTIATE_TEST_SUITE_P(Rows, LargeDueCheck, testing::Values(0, 100, 19999, 20000, 30000));
+
 struct DueErrorCase {
     const char* name;
     std::vector<std::string> dates;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 namespace wagenuhr {
 namespace {
@@ -183,6 +184,40 @@ TEST(VehicleTableDeathTest, ImpossibleRunCallsAreRejected)
         "rows are out already");
     EXPECT_EQ(Cells(table), rows);
 }
+
+// The runs of a stretch of rows cover exactly those rows, also where a run
+// of equal rows reaches past either end.
+struct RunStretch {
+    std::int32_t first;
+    std::int32_t last;
+};
+
+class RunsOfRows : public testing::TestWithParam<RunStretch> {};
+
+TEST_P(RunsOfRows, CoverTheStretchExactly)
+{
+    // Rows 0 to 2 written, 3 to 99 one run of empty rows, 50 written amid it.
+    VehicleTable table = MakeTable({{"h", "h", "h"}, {"a", "a", "a"}, {"b", "b", "b"}});
+    table.SetRowCount(100);
+    table.SetCell(0, 50, "m");
+    const RunStretch stretch = GetParam();
+    std::vector<std::int32_t> visited;
+    table.ForEachRun(stretch.first, stretch.last, [&](std::int32_t row, std::int32_t count, const TableRow& run) {
+        for (std::int32_t r = row; r < row + count; ++r) {
+            EXPECT_EQ(run.Cell(0), table.Cell(0, r)) << r;
+            visited.push_back(r);
+        }
+    });
+    std::vector<std::int32_t> expected;
+    for (std::int32_t r = std::max(stretch.first, 0); r < std::min(stretch.last, table.RowCount()); ++r)
+        expected.push_back(r);
+    EXPECT_EQ(visited, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, RunsOfRows,
+                         testing::Values(RunStretch{0, 100}, RunStretch{1, 3}, RunStretch{2, 40}, RunStretch{10, 20},
+                                         RunStretch{40, 51}, RunStretch{50, 51}, RunStretch{51, 200}, RunStretch{60, 60},
+                                         RunStretch{99, 100}));
 
 TEST(VehicleTable, EraseRowMovesLaterRowsUp)
 {

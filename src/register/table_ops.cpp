@@ -26,7 +26,6 @@ constexpr std::size_t kGuideFrom = 64;
 constexpr std::size_t kGuideBytes = 16;
 constexpr std::size_t kMostWeights = std::size(Collator::Weights{}.primary);
 
-
 // A row's place in the sort: the first 16 bytes of its sort key as two
 // big-endian numbers (zero after the key's end), so that comparing them
 // compares those bytes as strcmp() would.

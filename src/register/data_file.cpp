@@ -1,13 +1,13 @@
 #include "data_file.h"
-#include "two_ways.h"
 
 #include "comma_text.h"
-
-#include <algorithm>
-#include <vector>
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "platform/textfile.h"
+#include "two_ways.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace wagenuhr {
 

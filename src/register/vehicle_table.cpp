@@ -1,11 +1,10 @@
 #include "vehicle_table.h"
 
-#include <utility>
-
 #include "comma_text.h"
 
 #include <cassert>
 #include <stdexcept>
+#include <utility>
 
 namespace wagenuhr {
 namespace {

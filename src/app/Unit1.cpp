@@ -112,13 +112,10 @@ TForm1::~TForm1()
 
 void TForm1::ConnectHandlers()
 {
-    auto on = [this](auto* sender, auto signal, void (TForm1::*handler)(QObject*)) {
-        ConnectHandler(this, sender, signal, handler);
-    };
-    on(BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
-    on(BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
-    on(BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
-    on(Image1, &ClickableLabel::clicked, &TForm1::Image1Click);
+    ConnectHandler(this, BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
+    ConnectHandler(this, BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
+    ConnectHandler(this, BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
+    ConnectHandler(this, Image1, &ClickableLabel::clicked, &TForm1::Image1Click);
     connect(StringGrid1, &VehicleGrid::DblClick, this,
             [this] { RunHandler([this] { StringGrid1DblClick(StringGrid1); }); });
     connect(StringGrid1, &VehicleGrid::ContextPopup, this,
@@ -136,14 +133,11 @@ void TForm1::ConnectHandlers()
 
 void TForm1::ConnectPanelHandlers()
 {
-    auto on = [this](auto* sender, auto signal, void (TForm1::*handler)(QObject*)) {
-        ConnectHandler(this, sender, signal, handler);
-    };
-    on(BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
-    on(BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
-    on(Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
+    ConnectHandler(this, BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
+    ConnectHandler(this, BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
+    ConnectHandler(this, Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
     for (ClickableLabel* label : {Label7, Label8, Label9, Label11, Label12, Label10, Image2})
-        on(label, &ClickableLabel::clicked, &TForm1::Panel2Click);
+        ConnectHandler(this, label, &ClickableLabel::clicked, &TForm1::Panel2Click);
 }
 
 void TForm1::CreatePopupMenu()

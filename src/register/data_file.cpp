@@ -190,12 +190,10 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
             };
             InTwoHalves(lines.size() / 2, lines.size(), fill);
             // Rows beyond the lines read stay empty.
-            std::vector<RowRun> taken = table_.TakeRuns(0);
-            std::int64_t total = 0;
-            for (const RowRun& run : taken)
-                total += run.count;
-            if (total > static_cast<std::int64_t>(rows.size()))
-                rows.push_back(RowRun{static_cast<std::int32_t>(total - static_cast<std::int64_t>(rows.size())), {}});
+            const auto total = static_cast<std::size_t>(table_.RowCount());
+            if (total > rows.size())
+                rows.push_back(RowRun{static_cast<std::int32_t>(total - rows.size()), {}});
+            table_.TakeRuns(0);
             table_.PutRuns(std::move(rows));
         }
 

@@ -232,9 +232,8 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         // ends[g] is now where group g ends. A large table's groups are
         // sorted in two halves at once, split between groups.
         const std::size_t groupCount = ends.size() - 1;
-        std::size_t middle = groupCount;
         auto sortGroups = [&](std::size_t firstGroup, std::size_t endGroup) {
-            const auto less = lessBy(firstGroup == middle ? *secondCollator : collator);
+            const auto less = lessBy(firstGroup == 0 ? collator : *secondCollator);
             for (std::size_t g = firstGroup; g < endGroup; ++g) {
                 const std::size_t from = g == 0 ? 0 : ends[g - 1];
                 const std::size_t to = ends[g];
@@ -247,12 +246,10 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
             sortGroups(0, groupCount);
         } else {
             // The first half ends with the group that holds the middle entry.
-            middle = static_cast<std::size_t>(
-                         std::lower_bound(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(groupCount), count / 2) -
-                         ends.begin()) +
-                     1;
-            middle = std::min(middle, groupCount);
-            InTwoHalves(middle, groupCount, sortGroups);
+            const auto middle = static_cast<std::size_t>(
+                std::lower_bound(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(groupCount), count / 2) -
+                ends.begin());
+            InTwoHalves(std::min(middle + 1, groupCount), groupCount, sortGroups);
         }
     } else {
         std::sort(entries.begin(), entries.end(), lessBy(collator));

@@ -167,7 +167,7 @@ void ExpectSameTable(const VehicleTable& expected, const VehicleTable& actual, b
         const wagenuhr::TableRow& want = *wantRows[static_cast<std::size_t>(r)];
         const wagenuhr::TableRow& got = *gotRows[static_cast<std::size_t>(r)];
         for (std::int32_t c = 0; c < expected.ColCount(); ++c) {
-            const std::string& wanted = emptyAsBlank && want.Cell(c).empty() ? kBlank : want.Cell(c);
+            const std::string_view wanted = emptyAsBlank && want.Cell(c).empty() ? std::string_view(kBlank) : want.Cell(c);
             if (got.Cell(c) != wanted)
                 Fail(what + ": cell (" + std::to_string(c) + ", " + std::to_string(r) + ") is " +
                      Quoted(got.Cell(c)) + ", expected " + Quoted(wanted));
@@ -264,7 +264,7 @@ DueResult DueByCells(const VehicleTable& t)
 {
     DueResult result;
     for (std::int32_t r = 1; r < t.RowCount(); ++r) {
-        const std::string& due = t.Cell(2, r);
+        const std::string_view due = t.Cell(2, r);
         const auto year = wagenuhr::TryStrToInt(wagenuhr::LeftStr(due, 4));
         const auto month = wagenuhr::TryStrToInt(wagenuhr::RightStr(due, 2));
         if (!year || !month) {

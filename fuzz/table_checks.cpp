@@ -34,7 +34,7 @@ void Fail(const std::string& what)
     __builtin_trap();
 }
 
-std::string Quoted(const std::string& text)
+std::string Quoted(std::string_view text)
 {
     constexpr std::size_t kShown = 60;
     std::string out = "\"";
@@ -79,7 +79,7 @@ std::string RowCells(const TableRow& cells, std::int32_t colCount, bool emptyAsB
 {
     std::string row;
     for (std::int32_t c = 0; c < colCount; ++c) {
-        const std::string& cell = emptyAsBlank && cells.Cell(c).empty() ? kBlank : cells.Cell(c);
+        const std::string_view cell = emptyAsBlank && cells.Cell(c).empty() ? std::string_view(kBlank) : cells.Cell(c);
         row += std::to_string(cell.size());
         row += ':';
         row += cell;
@@ -89,7 +89,7 @@ std::string RowCells(const TableRow& cells, std::int32_t colCount, bool emptyAsB
 
 std::string SortKey(const TableRow& row, std::int32_t colCount, std::int32_t col)
 {
-    std::string key = (col < colCount ? row.Cell(col) : std::string()) + "@";
+    std::string key = (col < colCount ? std::string(row.Cell(col)) : std::string()) + "@";
     for (std::int32_t c = 0; c < colCount; ++c) {
         key += row.Cell(c);
         key += "\r\n";

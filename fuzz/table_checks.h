@@ -21,7 +21,7 @@ void SetFailureNote(std::string note);
 [[noreturn]] void Fail(const std::string& what);
 
 // A text as a C string literal, shortened, for messages.
-std::string Quoted(const std::string& text);
+std::string Quoted(std::string_view text);
 
 // "3 rows, 2 columns, 1 fixed".
 std::string Counts(const VehicleTable& t);

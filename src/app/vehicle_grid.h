@@ -42,7 +42,7 @@ public:
     std::int32_t RowCount() const { return table_.RowCount(); }
     // Sets the row count; a count the table cannot hold is a list error.
     void SetRowCount(std::int64_t rows);
-    const std::string& Cells(std::int32_t col, std::int32_t row) const { return table_.Cell(col, row); }
+    std::string_view Cells(std::int32_t col, std::int32_t row) const { return table_.Cell(col, row); }
     void SetCells(std::int32_t col, std::int32_t row, std::string value);
 
     // The current row, a table row below the header.

@@ -156,7 +156,7 @@ CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void
     // Rows seen so far per plate, for the UIDs.
     std::unordered_map<std::string, std::int64_t> rowsWithPlate;
     table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
-        std::int64_t& earlier = rowsWithPlate[row.Cell(0)];
+        std::int64_t& earlier = rowsWithPlate[std::string(row.Cell(0))];
         const std::int64_t first = earlier;
         earlier += count;
 

@@ -1,6 +1,7 @@
 #include "comma_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace wagenuhr {
 namespace {
@@ -27,22 +28,24 @@ bool CommaCellNeedsQuotes(std::string_view cell)
     return false;
 }
 
-std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit)
-{
-    std::vector<std::string> values;
-    SplitCommaText(line, limit, values);
-    return values;
-}
-
-void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::string>& values)
+std::size_t SplitCommaTextInto(std::string_view line, std::size_t limit, bool emptyAsBlank, char* bytes,
+                               std::uint32_t* ends)
 {
     const auto nul = line.find('\0');
     if (nul != std::string_view::npos)
         line = line.substr(0, nul);
 
-    values.clear();
-    // Most lines hold about as many values as the row has cells.
-    values.reserve(std::min<std::size_t>(limit, 16));
+    std::size_t count = 0;
+    char* out = bytes;
+    auto endValue = [&] {
+        if (emptyAsBlank && out == (count == 0 ? bytes : bytes + ends[count - 1]))
+            *out++ = ' ';
+        ends[count++] = static_cast<std::uint32_t>(out - bytes);
+    };
+    auto copy = [&](std::size_t from, std::size_t to) {
+        std::memcpy(out, line.data() + from, to - from);
+        out += to - from;
+    };
     std::size_t p = 0;
     const std::size_t end = line.size();
     auto skipBlanks = [&] {
@@ -51,19 +54,19 @@ void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::s
     };
 
     skipBlanks();
-    while (p < end && values.size() < limit) {
+    while (p < end && count < limit) {
         if (line[p] == '"') {
             ++p;
-            std::string& value = values.emplace_back();
+            char* const value = out;
             bool closed = false;
             while (p < end) {
                 const std::size_t quote = std::min(line.find('"', p), end);
-                value.append(line.substr(p, quote - p));
+                copy(p, quote);
                 p = quote;
                 if (p == end)
                     break;
                 if (p + 1 < end && line[p + 1] == '"') {
-                    value += '"';
+                    *out++ = '"';
                     p += 2;
                     continue;
                 }
@@ -73,22 +76,45 @@ void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::s
             }
             // An unclosed quote runs to the end of the line, less the line's
             // last character.
-            if (!closed && !value.empty())
-                value.pop_back();
+            if (!closed && out != value)
+                --out;
         } else {
             const std::size_t start = p;
             while (p < end && !EndsBareValue(line[p]))
                 ++p;
-            values.emplace_back(line.substr(start, p - start));
+            copy(start, p);
         }
+        endValue();
 
         skipBlanks();
         if (p < end && line[p] == ',') {
-            if (p + 1 == end && values.size() < limit)
-                values.emplace_back();
+            if (p + 1 == end && count < limit)
+                endValue();
             ++p;
             skipBlanks();
         }
+    }
+    return count;
+}
+
+std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit)
+{
+    std::vector<std::string> values;
+    SplitCommaText(line, limit, values);
+    return values;
+}
+
+void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::string>& values)
+{
+    std::string bytes(CommaTextBytesBound(line.size()), '\0');
+    std::vector<std::uint32_t> ends(CommaTextValuesBound(line.size(), limit));
+    const std::size_t count = SplitCommaTextInto(line, limit, false, bytes.data(), ends.data());
+    values.clear();
+    values.reserve(count);
+    std::uint32_t begin = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        values.emplace_back(bytes.data() + begin, ends[k] - begin);
+        begin = ends[k];
     }
 }
 

@@ -27,6 +27,24 @@ std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit
 // The same into `values`, which is emptied first (its room is reused).
 void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::string>& values);
 
+// The values of a line written back to back into `bytes`, the end of value k
+// (its offset in `bytes`) into `ends[k]`; an empty value written as " " when
+// `emptyAsBlank`. Returns the number of values. `bytes` needs room for
+// CommaTextBytesBound(line.size()) bytes, `ends` for
+// CommaTextValuesBound(line.size(), limit) values.
+std::size_t SplitCommaTextInto(std::string_view line, std::size_t limit, bool emptyAsBlank, char* bytes,
+                               std::uint32_t* ends);
+// Each value takes at least one character of the line or its comma, but for
+// one empty value at the end; a blank for an empty value takes no more.
+constexpr std::size_t CommaTextBytesBound(std::size_t lineSize)
+{
+    return lineSize + 1;
+}
+constexpr std::size_t CommaTextValuesBound(std::size_t lineSize, std::size_t limit)
+{
+    return lineSize + 1 < limit ? lineSize + 1 : limit;
+}
+
 // Writes one cell as it stands in a comma text. `Out` has Write(string_view)
 // and Write(char).
 template <class Out>

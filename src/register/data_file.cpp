@@ -108,7 +108,7 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
     const std::int32_t colCount = table.ColCount();
     table.ForEachRun(0, [&](std::int32_t, std::int32_t count, const TableRow& row) {
         for (std::int32_t i = 0; i < count; ++i) {
-            WriteCommaText(colCount, [&](std::int32_t k) -> const std::string& { return row.Cell(k); }, out);
+            WriteCommaText(colCount, [&](std::int32_t k) { return row.Cell(k); }, out);
             out.EndLine();
         }
     });
@@ -185,8 +185,9 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
             const std::int32_t colCount = table_.ColCount();
             std::vector<RowRun> rows(lines.size());
             auto fill = [&](std::size_t from, std::size_t to) {
+                RowArena arena;
                 for (std::size_t r = from; r < to; ++r)
-                    rows[r].row.SetCommaText(lines[r], colCount);
+                    rows[r].row.SetCommaText(lines[r], colCount, arena);
             };
             InTwoHalves(lines.size() / 2, lines.size(), fill);
             // Rows beyond the lines read stay empty.

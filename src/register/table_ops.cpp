@@ -383,7 +383,7 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         bool dueDates = shapeFits;
         for (std::size_t i = from; i < to; ++i) {
             const TableRow& row = runs[i].row;
-            significant = std::max(significant, static_cast<std::int32_t>(row.cells.size()));
+            significant = std::max(significant, row.CellCount());
             if (row.blankUntil < colCount)
                 significant = std::max(significant, row.blankUntil);
             texts[i] = col < colCount ? std::string_view(row.Cell(col)) : std::string_view();

@@ -3,48 +3,134 @@
 #include "comma_text.h"
 
 #include <cassert>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace wagenuhr {
 namespace {
 
-const std::string kEmpty;
-const std::string kBlank = " ";
+// The words a row of `count` cells holding `bytes` bytes in all takes.
+constexpr std::size_t RecordWords(std::size_t count, std::size_t bytes)
+{
+    return 1 + count + (bytes + 3) / 4;
+}
+
+// Writes a row of the cells `cellAt(0)` .. `cellAt(count - 1)` into `arena`.
+template <class CellAt>
+void StoreCells(TableRow& row, std::size_t count, CellAt&& cellAt, RowArena& arena)
+{
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        bytes += cellAt(k).size();
+    std::uint32_t* const record = arena.Room(RecordWords(count, bytes));
+    record[0] = static_cast<std::uint32_t>(count);
+    char* const out = reinterpret_cast<char*>(record + 1 + count);
+    std::uint32_t end = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string_view cell = cellAt(k);
+        if (!cell.empty())
+            std::memcpy(out + end, cell.data(), cell.size());
+        end += static_cast<std::uint32_t>(cell.size());
+        record[k + 1] = end;
+    }
+    arena.Finish(row, RecordWords(count, bytes));
+}
+
+// The same into a block of the row's own.
+template <class CellAt>
+void StoreCells(TableRow& row, std::size_t count, CellAt&& cellAt)
+{
+    RowArena own(0);
+    StoreCells(row, count, cellAt, own);
+}
 
 }  // namespace
 
-const std::string& TableRow::Blank()
+std::uint32_t* RowArena::Room(std::size_t words)
 {
-    return kBlank;
+    if (size_ - used_ < words) {
+        // A row too long for a block gets one of its size.
+        size_ = std::max(words, blockWords_);
+        block_ = std::shared_ptr<std::uint32_t[]>(new std::uint32_t[size_]);
+        used_ = 0;
+    }
+    return block_.get() + used_;
 }
 
-const std::string& TableRow::Empty()
+void RowArena::Finish(TableRow& row, std::size_t wordsUsed)
 {
-    return kEmpty;
+    row.record_ = block_.get() + used_;
+    row.block_ = block_;
+    used_ += wordsUsed;
 }
 
-void TableRow::Materialize(std::int32_t col)
+void TableRow::SetCell(std::int32_t col, std::string_view value)
 {
-    const auto needed = static_cast<std::size_t>(col) + 1;
-    while (cells.size() < needed)
-        cells.push_back(static_cast<std::int32_t>(cells.size()) < blankUntil ? kBlank : kEmpty);
+    if (col < 0)
+        return;
+    // The row's cells may lie in the block that is about to be replaced.
+    const TableRow old = *this;
+    const std::size_t count = std::max(static_cast<std::size_t>(col) + 1, static_cast<std::size_t>(CellCount()));
+    StoreCells(*this, count, [&](std::size_t k) {
+        return k == static_cast<std::size_t>(col) ? value : old.Cell(static_cast<std::int32_t>(k));
+    });
+}
+
+void TableRow::Assign(std::span<const std::string_view> values)
+{
+    blankUntil = 0;
+    StoreCells(*this, values.size(), [&](std::size_t k) { return values[k].empty() ? std::string_view(" ") : values[k]; });
 }
 
 void TableRow::BlankEmptyCells(std::int32_t colCount)
 {
-    for (auto& cell : cells) {
-        if (cell.empty())
-            cell = kBlank;
+    bool anyEmpty = false;
+    for (std::int32_t k = 0; k < CellCount() && !anyEmpty; ++k)
+        anyEmpty = Cell(k).empty();
+    if (anyEmpty) {
+        const TableRow old = *this;
+        StoreCells(*this, static_cast<std::size_t>(CellCount()), [&](std::size_t k) {
+            const std::string_view cell = old.Cell(static_cast<std::int32_t>(k));
+            return cell.empty() ? std::string_view(" ") : cell;
+        });
     }
     blankUntil = colCount;
 }
 
 void TableRow::Truncate(std::int32_t colCount)
 {
-    if (cells.size() > static_cast<std::size_t>(colCount))
-        cells.resize(static_cast<std::size_t>(colCount));
+    if (CellCount() > colCount) {
+        const TableRow old = *this;
+        StoreCells(*this, static_cast<std::size_t>(std::max(colCount, 0)),
+                   [&](std::size_t k) { return old.Cell(static_cast<std::int32_t>(k)); });
+    }
     blankUntil = std::min(blankUntil, colCount);
+}
+
+void TableRow::SetCommaText(std::string_view line, std::int32_t colCount)
+{
+    RowArena own(0);
+    SetCommaText(line, colCount, own);
+}
+
+void TableRow::SetCommaText(std::string_view line, std::int32_t colCount, RowArena& arena)
+{
+    // The values go straight into the row's block, by the same rule as
+    // AssignRow: the line bounds how many there are and how long.
+    const std::size_t limit = CommaTextValuesBound(line.size(), static_cast<std::size_t>(std::max(colCount, 0)));
+    std::uint32_t* const record = arena.Room(RecordWords(limit, CommaTextBytesBound(line.size())));
+    // The offsets are written where the room for them begins; the bytes go
+    // after the room for the most values, and move up behind the offsets
+    // taken once their count is known.
+    char* const bytes = reinterpret_cast<char*>(record + 1 + limit);
+    const std::size_t count = SplitCommaTextInto(line, limit, true, bytes, record + 1);
+    record[0] = static_cast<std::uint32_t>(count);
+    const std::size_t size = count == 0 ? 0 : record[count];
+    if (count < limit && size > 0)
+        std::memmove(record + 1 + count, bytes, size);
+    blankUntil = 0;
+    arena.Finish(*this, RecordWords(count, size));
 }
 
 std::size_t VehicleTable::FindRun(std::int32_t row) const
@@ -129,20 +215,18 @@ void VehicleTable::SetColCount(std::int32_t cols)
     colCount_ = cols;
 }
 
-const std::string& VehicleTable::Cell(std::int32_t col, std::int32_t row) const
+std::string_view VehicleTable::Cell(std::int32_t col, std::int32_t row) const
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
-        return kEmpty;
+        return {};
     return runs_[FindRun(row)].row.Cell(col);
 }
 
-void VehicleTable::SetCell(std::int32_t col, std::int32_t row, std::string value)
+void VehicleTable::SetCell(std::int32_t col, std::int32_t row, std::string_view value)
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_)
         return;
-    TableRow& r = Isolate(row);
-    r.Materialize(col);
-    r.cells[static_cast<std::size_t>(col)] = std::move(value);
+    Isolate(row).SetCell(col, value);
 }
 
 const TableRow& VehicleTable::Row(std::int32_t row) const
@@ -159,15 +243,8 @@ template <class Value>
 void AssignCells(TableRow& r, std::span<const Value> values, std::int32_t colCount)
 {
     const std::size_t n = std::min(values.size(), static_cast<std::size_t>(colCount));
-    r.cells.clear();
-    r.cells.reserve(n);
-    r.blankUntil = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (values[i].empty())
-            r.cells.push_back(kBlank);
-        else
-            r.cells.emplace_back(values[i]);
-    }
+    std::vector<std::string_view> kept(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+    r.Assign(kept);
 }
 
 }  // namespace
@@ -190,26 +267,15 @@ std::string VehicleTable::CommaText(std::int32_t row) const
 {
     const TableRow& r = Row(row);
     StringOut out;
-    WriteCommaText(colCount_, [&](std::int32_t k) -> const std::string& { return r.Cell(k); }, out);
+    WriteCommaText(colCount_, [&](std::int32_t k) { return r.Cell(k); }, out);
     return std::move(out.text);
-}
-
-void TableRow::SetCommaText(std::string_view line, std::int32_t colCount)
-{
-    // The values go straight into the cells, by the same rule as AssignRow.
-    blankUntil = 0;
-    SplitCommaText(line, static_cast<std::size_t>(colCount), cells);
-    for (auto& cell : cells) {
-        if (cell.empty())
-            cell = kBlank;
-    }
 }
 
 void VehicleTable::SetCommaText(std::int32_t row, std::string_view line)
 {
     if (row < 0 || row >= rowCount_)
         return;
-    Isolate(row).SetCommaText(line, colCount_);
+    Isolate(row).SetCommaText(line, colCount_, arena_);
 }
 
 void VehicleTable::ClearRow(std::int32_t row)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,31 +20,95 @@
 
 namespace wagenuhr {
 
-// One row's cells. Cell k is `cells[k]` where stored; beyond them it reads
-// " " below `blankUntil` and "" above, so a row whose later cells are all
-// blank or empty needs no string for them.
-struct TableRow {
-    std::vector<std::string> cells;
+class RowArena;
+
+// One row's cells. The first CellCount() cells are stored; beyond them a
+// cell reads " " below `blankUntil` and "" above, so a row whose later cells
+// are all blank or empty needs nothing for them.
+//
+// The stored cells lie back to back in one block of memory, after their
+// count and the offsets where they end. The block is shared: copies of a
+// row share it, and the rows read from the data file lie one after another
+// in blocks of a RowArena, so that reading, walking and freeing a long
+// register touches memory in order and allocates almost nothing per row.
+// A row that changes gets a block of its own.
+class TableRow {
+public:
     std::int32_t blankUntil = 0;
 
-    const std::string& Cell(std::int32_t col) const
+    std::string_view Cell(std::int32_t col) const
     {
-        if (col >= 0 && static_cast<std::size_t>(col) < cells.size())
-            return cells[static_cast<std::size_t>(col)];
-        return col >= 0 && col < blankUntil ? Blank() : Empty();
+        if (col >= 0 && col < CellCount()) {
+            const auto k = static_cast<std::size_t>(col);
+            const std::uint32_t begin = k == 0 ? 0 : record_[k];
+            return {Bytes() + begin, record_[k + 1] - begin};
+        }
+        return col >= 0 && col < blankUntil ? std::string_view(" ") : std::string_view();
     }
-    // The cells read where none is stored.
-    static const std::string& Blank();
-    static const std::string& Empty();
-    // Stores the cells up to and including `col`, so that they can be changed.
-    void Materialize(std::int32_t col);
+    // How many cells are stored.
+    std::int32_t CellCount() const { return record_ ? static_cast<std::int32_t>(record_[0]) : 0; }
+
+    // Sets cell `col` (0 or more), storing the cells before it as they read.
+    void SetCell(std::int32_t col, std::string_view value);
+    // Stores exactly these cells, an empty value as " " (whole-row
+    // assignment), and no blank ones beyond.
+    void Assign(std::span<const std::string_view> values);
     // Every empty cell below `colCount` becomes " ".
     void BlankEmptyCells(std::int32_t colCount);
     // Keeps only the first `colCount` cells.
     void Truncate(std::int32_t colCount);
     // Sets the cells from a line of the data file (see comma_text.h) by
-    // whole-row assignment to a row of `colCount` cells.
+    // whole-row assignment to a row of `colCount` cells; with `arena`, the
+    // cells go into its current block.
     void SetCommaText(std::string_view line, std::int32_t colCount);
+    void SetCommaText(std::string_view line, std::int32_t colCount, RowArena& arena);
+
+    // Asks the processor to fetch the row's cells, which are about to be read.
+    void Prefetch() const
+    {
+        if (record_) {
+            __builtin_prefetch(record_);
+            __builtin_prefetch(reinterpret_cast<const char*>(record_) + 64);
+        }
+    }
+
+private:
+    friend class RowArena;
+    const char* Bytes() const { return reinterpret_cast<const char*>(record_ + 1 + record_[0]); }
+
+    std::shared_ptr<const void> block_;
+    const std::uint32_t* record_ = nullptr;
+};
+
+// Blocks of memory that rows written one after another are stored in, in
+// that order. Copying an arena gives an empty one: rows already stored keep
+// their blocks, and no two arenas ever write into the same block.
+class RowArena {
+public:
+    // Blocks of `blockWords` words at least: most rows of a data file fit
+    // many times into the default. 0 gives each row a block of its size.
+    explicit RowArena(std::size_t blockWords = std::size_t{1} << 16) : blockWords_(blockWords) {}
+    RowArena(const RowArena& other) : blockWords_(other.blockWords_) {}
+    RowArena& operator=(const RowArena& other)
+    {
+        block_.reset();
+        used_ = size_ = 0;
+        blockWords_ = other.blockWords_;
+        return *this;
+    }
+    RowArena(RowArena&&) = default;
+    RowArena& operator=(RowArena&&) = default;
+
+    // Room for a row of up to `words` 32-bit words, in the current block or
+    // a new one; the row then takes the words it used with Finish.
+    std::uint32_t* Room(std::size_t words);
+    void Finish(TableRow& row, std::size_t wordsUsed);
+
+private:
+    std::size_t blockWords_;
+    std::shared_ptr<std::uint32_t[]> block_;
+    std::size_t used_ = 0;
+    std::size_t size_ = 0;
 };
 
 // `count` consecutive rows that all hold the cells of `row`.
@@ -72,9 +137,10 @@ public:
     // does not move the table again and again.
     void Reserve(std::size_t rows);
 
-    // A cell outside the table reads as "" and cannot be written.
-    const std::string& Cell(std::int32_t col, std::int32_t row) const;
-    void SetCell(std::int32_t col, std::int32_t row, std::string value);
+    // A cell outside the table reads as "" and cannot be written. What Cell
+    // returns is valid until the table next changes.
+    std::string_view Cell(std::int32_t col, std::int32_t row) const;
+    void SetCell(std::int32_t col, std::int32_t row, std::string_view value);
 
     // Whole-row assignment: every cell becomes empty, then the values fill
     // the cells in order, an empty value stored as " "; values beyond the
@@ -128,11 +194,8 @@ public:
         // table does not wait on memory at every row.
         constexpr std::size_t ahead = 8;
         for (std::size_t i = FindRun(first); i < runs_.size(); ++i) {
-            if (i + ahead < runs_.size() && !runs_[i + ahead].row.cells.empty()) {
-                const std::vector<std::string>& coming = runs_[i + ahead].row.cells;
-                __builtin_prefetch(coming.data());
-                __builtin_prefetch(coming.data() + coming.size() - 1);
-            }
+            if (i + ahead < runs_.size())
+                runs_[i + ahead].row.Prefetch();
             if (starts_[i] >= last)
                 break;
             const std::int32_t start = std::max(first, starts_[i]);
@@ -157,6 +220,8 @@ private:
     // of runs_[i].
     std::vector<RowRun> runs_{RowRun{2, {}}};
     std::vector<std::int32_t> starts_{0};
+    // Where the rows read from the data file are stored.
+    RowArena arena_;
 };
 
 }  // namespace wagenuhr

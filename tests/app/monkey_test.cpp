@@ -648,8 +648,8 @@ private:
         }
         for (std::int32_t row = 0; row < shown.RowCount(); ++row) {
             for (std::int32_t col = 0; col < shown.ColCount(); ++col) {
-                const std::string& mine = shown.Cell(col, row);
-                const std::string& read = loaded.Cell(col, row);
+                const std::string_view mine = shown.Cell(col, row);
+                const std::string_view read = loaded.Cell(col, row);
                 // An empty cell is written as nothing and read back as " ".
                 if (read != mine && !(mine.empty() && read == " "))
                     Fail(QStringLiteral("cell (%1, %2) reads back as \"%3\", the window holds \"%4\"")

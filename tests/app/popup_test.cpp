@@ -310,7 +310,7 @@ void PopupTest::inspectionDoneProposesTwoYearsOn()
     QTRY_COMPARE(QApplication::focusWidget(), form.Edit_Jahr);
     // Nothing changed yet.
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
-    QVERIFY(ThreeVehicles.contains("," + QByteArray::fromStdString(form.StringGrid1->Cells(2, modelRow + 1)) + "\r\n"));
+    QVERIFY(ThreeVehicles.contains("," + QByteArrayView(form.StringGrid1->Cells(2, modelRow + 1)).toByteArray() + "\r\n"));
     // The user makes it 36 months instead, and saves.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2030"));
     if (savedLine.isEmpty())

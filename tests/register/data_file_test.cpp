@@ -195,7 +195,7 @@ TEST(RoundTrip, HighBytesNeverCauseQuotes)
     std::string all;
     for (int b = 0x80; b < 0x100; ++b)
         all += static_cast<char>(b);
-    EXPECT_EQ(table.Cell(0, 2) + table.Cell(1, 2), all);
+    EXPECT_EQ(std::string(table.Cell(0, 2)).append(table.Cell(1, 2)), all);
     EXPECT_EQ(table.Cell(1, 3), "sagt \"hallo\"");
     EXPECT_EQ(table.Cell(2, 3), " f\xFChrend");
     EXPECT_EQ(table.Cell(0, 4), " ");

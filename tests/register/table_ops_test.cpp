@@ -150,7 +150,7 @@ void ExpectSortMatchesPlainSort(VehicleTable& table, const Collator& collator, c
     auto keys = [&] {
         std::vector<std::string> all;
         for (std::int32_t r = 1; r < table.RowCount(); ++r)
-            all.push_back(table.Cell(2, r) + "@" + test::LineTextOf(table, r));
+            all.push_back(std::string(table.Cell(2, r)) + "@" + test::LineTextOf(table, r));
         return all;
     };
     std::vector<std::string> expected = keys();

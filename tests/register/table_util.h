@@ -30,7 +30,7 @@ inline Rows Cells(const VehicleTable& table)
     for (std::int32_t r = 0; r < table.RowCount(); ++r) {
         rows.emplace_back();
         for (std::int32_t c = 0; c < table.ColCount(); ++c)
-            rows.back().push_back(table.Cell(c, r));
+            rows.back().emplace_back(table.Cell(c, r));
     }
     return rows;
 }
@@ -40,7 +40,7 @@ inline std::string LineTextOf(const VehicleTable& table, std::int32_t row)
 {
     std::string text;
     for (std::int32_t c = 0; c < table.ColCount(); ++c)
-        text += table.Cell(c, row) + "\r\n";
+        text.append(table.Cell(c, row)).append("\r\n");
     return text;
 }
 

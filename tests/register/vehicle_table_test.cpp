@@ -247,5 +247,63 @@ TEST(VehicleTable, HugeCountsCostNothingUntilWritten)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+// The rows read from lines lie side by side in shared blocks of memory:
+// changing one row must leave its neighbours as they were, and two tables,
+// one a copy of the other, must never store their rows into the same room.
+TEST(RowBlocks, ChangingARowLeavesItsNeighbours)
+{
+    VehicleTable table;
+    table.SetRowCount(4);
+    table.SetCommaText(1, "\"K-AB 1\",Golf,2015/11");
+    table.SetCommaText(2, "\"K-AB 2\",Polo,2016/01");
+    table.SetCommaText(3, "\"K-AB 3\",Passat,2017/02");
+    table.SetCell(1, 2, "Polo mit Anhänger, lang genug für keinen Platz an alter Stelle");
+    table.SetCell(4, 1, "x");
+    EXPECT_EQ(Cells(table), (Rows{{"", "", ""},
+                                  {"K-AB 1", "Golf", "2015/11"},
+                                  {"K-AB 2", "Polo mit Anhänger, lang genug für keinen Platz an alter Stelle", "2016/01"},
+                                  {"K-AB 3", "Passat", "2017/02"}}));
+    table.SetColCount(5);
+    table.SetCell(4, 3, "x");
+    EXPECT_EQ(Cells(table)[3], (std::vector<std::string>{"K-AB 3", "Passat", "2017/02", "", "x"}));
+    EXPECT_EQ(Cells(table)[1], (std::vector<std::string>{"K-AB 1", "Golf", "2015/11", "", ""}));
+}
+
+TEST(RowBlocks, ACopyStoresItsRowsApart)
+{
+    VehicleTable original;
+    original.SetRowCount(4);
+    original.SetCommaText(1, "a,b,c");
+    VehicleTable copy = original;
+    original.SetCommaText(2, "from,the,original");
+    copy.SetCommaText(2, "from,the,copy");
+    VehicleTable assigned;
+    assigned = copy;
+    assigned.SetCommaText(3, "assigned");
+    copy.SetCommaText(3, "copied");
+    EXPECT_EQ(Cells(original), (Rows{{"", "", ""}, {"a", "b", "c"}, {"from", "the", "original"}, {"", "", ""}}));
+    EXPECT_EQ(Cells(copy), (Rows{{"", "", ""}, {"a", "b", "c"}, {"from", "the", "copy"}, {"copied", "", ""}}));
+    EXPECT_EQ(Cells(assigned), (Rows{{"", "", ""}, {"a", "b", "c"}, {"from", "the", "copy"}, {"assigned", "", ""}}));
+}
+
+TEST(RowBlocks, RowsLongerThanABlockAndFewerValuesThanRoom)
+{
+    // A cell of a megabyte is longer than a block; a line of empty values
+    // takes less room than its length promised.
+    const std::string huge(1 << 20, 'x');
+    VehicleTable table;
+    table.SetRowCount(5);
+    table.SetColCount(8);
+    table.SetCommaText(1, "before");
+    table.SetCommaText(2, huge + ",tail");
+    table.SetCommaText(3, "a,,\"\",b,");
+    table.SetCommaText(4, "after");
+    EXPECT_EQ(table.Cell(0, 1), "before");
+    EXPECT_EQ(table.Cell(0, 2), huge);
+    EXPECT_EQ(table.Cell(1, 2), "tail");
+    EXPECT_EQ(Cells(table)[3], (std::vector<std::string>{"a", " ", " ", "b", " ", "", "", ""}));
+    EXPECT_EQ(table.Cell(0, 4), "after");
+}
+
 }  // namespace
 }  // namespace wagenuhr

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace wagenuhr {
@@ -54,43 +55,6 @@ SortEntry MakeSortEntry(const char* keys, std::size_t offset, std::size_t run)
     return SortEntry{BigEndian8(bytes), BigEndian8(bytes + 8), offset, run};
 }
 
-// A growing array of plain values that are written before they are read,
-// so that growing it does not clear them first.
-template <class T>
-class Buffer {
-public:
-    void Reserve(std::size_t n)
-    {
-        if (n > capacity_)
-            Reallocate(n);
-    }
-    // Makes room for `n` more values and returns the first of them.
-    T* Grow(std::size_t n)
-    {
-        if (size_ + n > capacity_)
-            Reallocate(std::max(size_ + n, 2 * capacity_));
-        T* const at = data_.get() + size_;
-        size_ += n;
-        return at;
-    }
-    std::size_t size() const { return size_; }
-    const T* data() const { return data_.get(); }
-
-private:
-    void Reallocate(std::size_t capacity)
-    {
-        auto grown = std::make_unique_for_overwrite<T[]>(capacity);
-        if (size_ > 0)
-            std::memcpy(grown.get(), data_.get(), size_ * sizeof(T));
-        data_ = std::move(grown);
-        capacity_ = capacity;
-    }
-
-    std::unique_ptr<T[]> data_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -114,6 +78,33 @@ std::optional<std::uint64_t> DigitValue(std::string_view text, std::string_view 
     return value;
 }
 
+// A key spelled in UTF-16 for the collation, in a buffer kept from key to
+// key.
+class KeySpeller {
+public:
+    KeySpeller()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte)
+            units_[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+    }
+    template <class KeyPieces>
+    std::u16string_view Spell(KeyPieces& keyPieces, std::size_t place, std::u16string& into) const
+    {
+        into.clear();
+        keyPieces(place, [&](std::string_view piece) {
+            const std::size_t at = into.size();
+            into.resize(at + piece.size());
+            const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+            for (std::size_t k = 0; k < piece.size(); ++k)
+                into[at + k] = units_[bytes[k]];
+        });
+        return into;
+    }
+
+private:
+    char16_t units_[256];
+};
+
 // An order of the keys by the collation, taken by a guide and then proven.
 // The guide: first `groups[i]` (the due dates as numbers, where the sort
 // column holds due dates: the collation orders digits by value), then the
@@ -122,28 +113,26 @@ std::optional<std::uint64_t> DigitValue(std::string_view text, std::string_view 
 // itself where those are equal. The proof: the collation must not put any
 // key before the one it follows, which makes the whole list ordered as the
 // collation orders it. Nothing where the guide was wrong somewhere.
-// `keyPieces(i, sink)` passes the pieces of key i to `sink` in order.
-template <class KeyPieces>
+// `keyPieces(i, sink)` passes the pieces of key i to `sink` in order;
+// `fetchRow(i)` and `fetchCells(i)` ask the processor to fetch the row of
+// key i and then its cells, which the pieces are read from.
+template <class KeyPieces, class FetchRow, class FetchCells>
 std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint64_t>& groups,
                                                      const std::vector<std::size_t>& restFrom, KeyPieces&& keyPieces,
+                                                     FetchRow&& fetchRow, FetchCells&& fetchCells,
                                                      const Collator& collator)
 {
     const std::size_t count = groups.size();
     const std::vector<Collator::Weights>& weights = collator.PrimaryWeights();
-    char16_t units[256];
-    for (unsigned byte = 0; byte < 256; ++byte)
-        units[byte] = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+    const KeySpeller speller;
 
-    // Each key in UTF-16, and the first 16 bytes of its primary weights past
-    // the due date packed into two numbers: they settle nearly every
-    // comparison within a due month, the plate's first characters being in
-    // them. The key buffers grow without being cleared first, and every
+    // The first 16 bytes of each key's primary weights past the due date,
+    // packed into two numbers: they settle nearly every comparison within a
+    // due month, the plate's first characters being in them. Every
     // character's weights are copied as eight, of which only its count are
-    // kept: the keys of 100,000 rows are made in a few instructions a
-    // character. A large table's keys are made in two halves at once, each
-    // into a buffer of its own.
-    Buffer<char16_t> keyBuffers[2];
-    // An entry names its key by its row's place in `groups`.
+    // kept. The keys themselves are spelled for the collation only where it
+    // is asked, from the rows' cells: a buffer of all keys in UTF-16 would
+    // be twice the register's size, written only to be read once or twice.
     struct Entry {
         std::uint64_t group;
         std::uint64_t head;
@@ -151,32 +140,18 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         std::size_t place;
     };
     std::vector<Entry> entries(count);
-    std::vector<std::size_t> keyStarts(count);
-    std::vector<std::u16string_view> keyOf(count);
     InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
-        Buffer<char16_t>& keys = keyBuffers[from == 0 ? 0 : 1];
-        // Room for keys of 64 characters: pages never written cost nothing.
-        keys.Reserve((to - from) * 64);
         for (std::size_t p = from; p < to; ++p) {
-            // The key goes from the cells straight into the buffer, once its
-            // length is known.
-            std::size_t length = 0;
-            keyPieces(p, [&](std::string_view piece) { length += piece.size(); });
-            keyStarts[p] = keys.size();
-            char16_t* out = keys.Grow(length);
             // Room for all weights of the last character past the 16 bytes.
             std::uint8_t primary[kGuideBytes + kMostWeights] = {};
             std::size_t filled = 0;
             // Characters to pass over before the weights start.
             std::size_t skip = restFrom[p];
             keyPieces(p, [&](std::string_view piece) {
-                const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
-                const std::size_t size = piece.size();
-                for (std::size_t k = 0; k < size; ++k)
-                    out[k] = units[bytes[k]];
-                out += size;
                 if (filled >= kGuideBytes)
                     return;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+                const std::size_t size = piece.size();
                 std::size_t k = std::min(skip, size);
                 skip -= k;
                 for (; k < size && filled < kGuideBytes; ++k) {
@@ -189,25 +164,22 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
             std::fill(primary + std::min(filled, kGuideBytes), primary + kGuideBytes, std::uint8_t{0});
             entries[p] = Entry{groups[p], BigEndian8(primary), BigEndian8(primary + 8), p};
         }
-        // The buffer stays where it is from here on.
-        for (std::size_t p = from; p < to; ++p) {
-            const std::size_t end = p + 1 < to ? keyStarts[p + 1] : keys.size();
-            keyOf[p] = std::u16string_view(keys.data() + keyStarts[p], end - keyStarts[p]);
-        }
     });
-    auto key = [&](std::size_t p) { return keyOf[p]; };
     // The second half of a large table compares with a collator of its own.
     const std::unique_ptr<Collator> secondCollator = count >= kTwoWaysFrom ? collator.Clone() : nullptr;
     auto lessBy = [&](const Collator& by) {
-        return [&key, &by](const Entry& a, const Entry& b) {
+        return [&keyPieces, &speller, &by, a16 = std::u16string(), b16 = std::u16string()](
+                   const Entry& a, const Entry& b) mutable {
             if (a.group != b.group)
                 return a.group < b.group;
             if (a.head != b.head)
                 return a.head < b.head;
             if (a.tail != b.tail)
                 return a.tail < b.tail;
+            const std::u16string_view ka = speller.Spell(keyPieces, a.place, a16);
+            const std::u16string_view kb = speller.Spell(keyPieces, b.place, b16);
             // Keys alike to the character are equal to the collation as well.
-            return key(a.place) != key(b.place) && by.CompareUtf16(key(a.place), key(b.place)) < 0;
+            return ka != kb && by.CompareUtf16(ka, kb) < 0;
         };
     };
     const auto [lowest, highest] = std::minmax_element(groups.begin(), groups.end());
@@ -233,7 +205,7 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         // sorted in two halves at once, split between groups.
         const std::size_t groupCount = ends.size() - 1;
         auto sortGroups = [&](std::size_t firstGroup, std::size_t endGroup) {
-            const auto less = lessBy(firstGroup == 0 ? collator : *secondCollator);
+            auto less = lessBy(firstGroup == 0 ? collator : *secondCollator);
             for (std::size_t g = firstGroup; g < endGroup; ++g) {
                 const std::size_t from = g == 0 ? 0 : ends[g - 1];
                 const std::size_t to = ends[g];
@@ -261,21 +233,26 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
     std::atomic<bool> disordered{false};
     InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
         const Collator& by = from == 0 ? collator : *secondCollator;
-        // The keys come in the sorted order, from all over the buffers:
-        // each is fetched into the cache a few comparisons before it is
-        // needed.
+        // The rows come in the sorted order, from all over the table: each
+        // row is fetched a few keys before its cells are, and its cells a
+        // few keys before they are spelled.
         constexpr std::size_t ahead = 8;
+        std::u16string spelled[2];
+        std::u16string_view before;
+        if (from > 0)
+            before = speller.Spell(keyPieces, entries[from - 1].place, spelled[(from - 1) & 1]);
         for (std::size_t e = from; e < to; ++e) {
-            if (e + ahead < count) {
-                const char16_t* const coming = keyOf[entries[e + ahead].place].data();
-                __builtin_prefetch(coming);
-                __builtin_prefetch(coming + 32);
-            }
+            if (e + 2 * ahead < count)
+                fetchRow(entries[e + 2 * ahead].place);
+            if (e + ahead < count)
+                fetchCells(entries[e + ahead].place);
             const std::size_t place = entries[e].place;
-            if (e > 0 && by.CompareUtf16(key(entries[e - 1].place), key(place)) > 0) {
+            const std::u16string_view key = speller.Spell(keyPieces, place, spelled[e & 1]);
+            if (e > 0 && by.CompareUtf16(before, key) > 0) {
                 disordered = true;
                 return;
             }
+            before = key;
             order[e] = place;
             if ((e & 1023) == 0 && disordered)
                 return;
@@ -327,28 +304,21 @@ std::vector<std::size_t> OrderBySortKeys(std::size_t count, KeyText&& keyText, c
 
 namespace {
 
-// Reorders `runs` so that place k holds the run that stood at `order[k]`,
-// in place: each cycle of the order is followed once, one run held aside.
-// `order` is used up as the record of the places done.
-void PutInOrder(std::vector<RowRun>& runs, std::vector<std::size_t> order)
+// The runs in the sorted order: place k gets the run that stood at
+// `order[k]`. They are moved into a buffer of their own in that order, the
+// run needed a few places ahead fetched meanwhile, so that the moves out of
+// order do not wait on memory one after another.
+std::vector<RowRun> InOrder(std::vector<RowRun>& runs, const std::vector<std::size_t>& order)
 {
-    constexpr std::size_t done = SIZE_MAX;
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (order[start] == done || order[start] == start) {
-            order[start] = done;
-            continue;
-        }
-        RowRun held = std::move(runs[start]);
-        std::size_t place = start;
-        while (order[place] != start) {
-            const std::size_t from = order[place];
-            runs[place] = std::move(runs[from]);
-            order[place] = done;
-            place = from;
-        }
-        runs[place] = std::move(held);
-        order[place] = done;
+    std::vector<RowRun> sorted;
+    sorted.reserve(runs.size());
+    constexpr std::size_t ahead = 8;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + ahead < order.size())
+            __builtin_prefetch(&runs[order[k + ahead]]);
+        sorted.push_back(std::move(runs[order[k]]));
     }
+    return sorted;
 }
 
 // The sort, with `collator()` giving the collation when rows are to be
@@ -426,7 +396,9 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
             } else {
                 std::fill(values.begin(), values.end(), std::uint64_t{0});
             }
-            guided = OrderByGuide(values, restFrom, keyPieces, collation);
+            auto fetchRow = [&](std::size_t i) { __builtin_prefetch(&runs[i]); };
+            auto fetchCells = [&](std::size_t i) { runs[i].row.Prefetch(); };
+            guided = OrderByGuide(values, restFrom, keyPieces, fetchRow, fetchCells, collation);
         }
         order = guided ? std::move(*guided) : OrderBySortKeys(count, keyText, collation);
     }
@@ -438,8 +410,7 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         for (std::size_t i = from; i < to; ++i)
             runs[i].row.BlankEmptyCells(colCount);
     });
-    PutInOrder(runs, std::move(order));
-    table.PutRuns(std::move(runs));
+    table.PutRuns(InOrder(runs, order));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ private:
 // The guide: first `groups[i]` (the due dates as numbers, where the sort
 // column holds due dates: the collation orders digits by value), then the
 // first 16 bytes of the primary weights of the characters of the key from
-// `restFrom[i]` on (past the due date and its "@"), then the collation
+// character `restFrom` on (past the due date and its "@"), then the collation
 // itself where those are equal. The proof: the collation must not put any
 // key before the one it follows, which makes the whole list ordered as the
 // collation orders it. Nothing where the guide was wrong somewhere.
@@ -117,8 +117,8 @@ private:
 // `fetchRow(i)` and `fetchCells(i)` ask the processor to fetch the row of
 // key i and then its cells, which the pieces are read from.
 template <class KeyPieces, class FetchRow, class FetchCells>
-std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint64_t>& groups,
-                                                     const std::vector<std::size_t>& restFrom, KeyPieces&& keyPieces,
+std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint64_t>& groups, std::size_t restFrom,
+                                                     KeyPieces&& keyPieces,
                                                      FetchRow&& fetchRow, FetchCells&& fetchCells,
                                                      const Collator& collator)
 {
@@ -139,14 +139,45 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
         std::uint64_t tail;
         std::size_t place;
     };
+    // Where the due dates span a few thousand numbers at most, the entries
+    // are made straight into the places of their groups, the rows of each
+    // group in their order, and only each group is sorted, a few hundred
+    // entries instead of all of them. `ends[g]` is where group g ends;
+    // each half of a large table writes its entries of a group after those
+    // of the half before.
+    const auto [lowest, highest] = std::minmax_element(groups.begin(), groups.end());
+    const std::uint64_t base = *lowest;
+    const std::uint64_t span = *highest - base;
+    const bool byGroups = span < std::max<std::uint64_t>(4 * std::uint64_t{count}, 1 << 16);
+    const std::size_t middle = count < kTwoWaysFrom ? count : count / 2;
+    std::vector<std::uint32_t> ends;
+    std::vector<std::uint32_t> cursors[2];
+    if (byGroups) {
+        const auto groupCount = static_cast<std::size_t>(span) + 1;
+        cursors[0].assign(groupCount, 0);
+        cursors[1].assign(groupCount, 0);
+        for (std::size_t p = 0; p < count; ++p)
+            ++cursors[p < middle ? 0 : 1][static_cast<std::size_t>(groups[p] - base)];
+        ends.resize(groupCount);
+        std::uint32_t at = 0;
+        for (std::size_t g = 0; g < groupCount; ++g) {
+            const std::uint32_t firstHalf = cursors[0][g];
+            const std::uint32_t secondHalf = cursors[1][g];
+            cursors[0][g] = at;
+            cursors[1][g] = at + firstHalf;
+            at += firstHalf + secondHalf;
+            ends[g] = at;
+        }
+    }
     std::vector<Entry> entries(count);
     InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
+        std::vector<std::uint32_t>& cursor = cursors[from == 0 ? 0 : 1];
         for (std::size_t p = from; p < to; ++p) {
             // Room for all weights of the last character past the 16 bytes.
             std::uint8_t primary[kGuideBytes + kMostWeights] = {};
             std::size_t filled = 0;
             // Characters to pass over before the weights start.
-            std::size_t skip = restFrom[p];
+            std::size_t skip = restFrom;
             keyPieces(p, [&](std::string_view piece) {
                 if (filled >= kGuideBytes)
                     return;
@@ -162,7 +193,8 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
             });
             // Bytes past the weights are zero, below every weight.
             std::fill(primary + std::min(filled, kGuideBytes), primary + kGuideBytes, std::uint8_t{0});
-            entries[p] = Entry{groups[p], BigEndian8(primary), BigEndian8(primary + 8), p};
+            const std::size_t at = byGroups ? cursor[static_cast<std::size_t>(groups[p] - base)]++ : p;
+            entries[at] = Entry{groups[p], BigEndian8(primary), BigEndian8(primary + 8), p};
         }
     });
     // The second half of a large table compares with a collator of its own.
@@ -182,28 +214,10 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
             return ka != kb && by.CompareUtf16(ka, kb) < 0;
         };
     };
-    const auto [lowest, highest] = std::minmax_element(groups.begin(), groups.end());
-    const std::uint64_t span = *highest - *lowest;
-    if (span < std::max<std::uint64_t>(4 * std::uint64_t{count}, 1 << 16)) {
-        // Due dates span a few thousand numbers at most: the entries are
-        // dealt out to their groups in one pass, and only each group is
-        // sorted, a few hundred entries instead of all of them. The keys
-        // stay in the rows' order: made in the groups' order instead, they
-        // would lie together for the comparisons, but reaching the rows
-        // out of order to make them costs far more.
-        const std::uint64_t base = *lowest;
-        std::vector<std::uint32_t> ends(static_cast<std::size_t>(span) + 2, 0);
-        for (const std::uint64_t group : groups)
-            ++ends[static_cast<std::size_t>(group - base) + 1];
-        for (std::size_t g = 1; g < ends.size(); ++g)
-            ends[g] += ends[g - 1];
-        std::vector<Entry> dealt(count);
-        for (const Entry& entry : entries)
-            dealt[ends[static_cast<std::size_t>(entry.group - base)]++] = entry;
-        entries = std::move(dealt);
-        // ends[g] is now where group g ends. A large table's groups are
-        // sorted in two halves at once, split between groups.
-        const std::size_t groupCount = ends.size() - 1;
+    if (byGroups) {
+        // A large table's groups are sorted in two halves at once, split
+        // between groups.
+        const std::size_t groupCount = ends.size();
         auto sortGroups = [&](std::size_t firstGroup, std::size_t endGroup) {
             auto less = lessBy(firstGroup == 0 ? collator : *secondCollator);
             for (std::size_t g = firstGroup; g < endGroup; ++g) {
@@ -218,10 +232,9 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
             sortGroups(0, groupCount);
         } else {
             // The first half ends with the group that holds the middle entry.
-            const auto middle = static_cast<std::size_t>(
-                std::lower_bound(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(groupCount), count / 2) -
-                ends.begin());
-            InTwoHalves(std::min(middle + 1, groupCount), groupCount, sortGroups);
+            const auto middleGroup = static_cast<std::size_t>(
+                std::lower_bound(ends.begin(), ends.end(), count / 2) - ends.begin());
+            InTwoHalves(std::min(middleGroup + 1, groupCount), groupCount, sortGroups);
         }
     } else {
         std::sort(entries.begin(), entries.end(), lessBy(collator));
@@ -311,7 +324,8 @@ namespace {
 std::vector<RowRun> InOrder(std::vector<RowRun>& runs, const std::vector<std::size_t>& order)
 {
     std::vector<RowRun> sorted;
-    sorted.reserve(runs.size());
+    // Room for the header's run, which the table puts in front.
+    sorted.reserve(runs.size() + 1);
     constexpr std::size_t ahead = 8;
     for (std::size_t k = 0; k < order.size(); ++k) {
         if (k + ahead < order.size())
@@ -339,10 +353,9 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
     // billion columns.
     //
     // One pass over the rows, in two halves at once for a large table, finds
-    // that tail, each row's text in the sort column, and, where all those
-    // texts are due dates alike in shape, their values.
+    // that tail and, where all texts in the sort column are due dates alike
+    // in shape, their values.
     const std::size_t count = runs.size();
-    std::vector<std::string_view> texts(count);
     std::vector<std::uint64_t> values(count, 0);
     const std::string_view shape = col < colCount ? std::string_view(runs.front().row.Cell(col)) : std::string_view();
     const bool shapeFits = std::count_if(shape.begin(), shape.end(), IsDigit) <= 19;
@@ -356,9 +369,8 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
             significant = std::max(significant, row.CellCount());
             if (row.blankUntil < colCount)
                 significant = std::max(significant, row.blankUntil);
-            texts[i] = col < colCount ? std::string_view(row.Cell(col)) : std::string_view();
             if (dueDates) {
-                if (const std::optional<std::uint64_t> value = DigitValue(texts[i], shape))
+                if (const std::optional<std::uint64_t> value = DigitValue(row.Cell(col), shape))
                     values[i] = *value;
                 else
                     dueDates = false;
@@ -373,7 +385,7 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
 
     auto keyPieces = [&](std::size_t i, auto&& sink) {
         const TableRow& row = runs[i].row;
-        sink(texts[i]);
+        sink(col < colCount ? row.Cell(col) : std::string_view());
         sink(std::string_view("@"));
         for (std::int32_t k = 0; k < keyCells; ++k) {
             sink(std::string_view(row.Cell(k)));
@@ -388,14 +400,11 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         const Collator& collation = collator();
         std::optional<std::vector<std::size_t>> guided;
         if (count >= kGuideFrom) {
-            // Due dates group the keys; other texts, one group of whole keys.
-            std::vector<std::size_t> restFrom(count, 0);
-            if (allDueDates) {
-                for (std::size_t i = 0; i < count; ++i)
-                    restFrom[i] = texts[i].size() + 1;
-            } else {
+            // Due dates group the keys, the guide's weights starting past
+            // them; other texts, one group of whole keys.
+            const std::size_t restFrom = allDueDates ? shape.size() + 1 : 0;
+            if (!allDueDates)
                 std::fill(values.begin(), values.end(), std::uint64_t{0});
-            }
             auto fetchRow = [&](std::size_t i) { __builtin_prefetch(&runs[i]); };
             auto fetchCells = [&](std::size_t i) { runs[i].row.Prefetch(); };
             guided = OrderByGuide(values, restFrom, keyPieces, fetchRow, fetchCells, collation);

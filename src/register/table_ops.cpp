@@ -105,22 +105,16 @@ private:
     char16_t units_[256];
 };
 
-// An order of the keys by the collation, taken by a guide and then proven.
-// The guide: first `groups[i]` (the due dates as numbers, where the sort
+// An order of the keys by a guide to the collation, to be proven by
+// ProveOrder. The guide: first `groups[i]` (the due dates as numbers, where the sort
 // column holds due dates: the collation orders digits by value), then the
 // first 16 bytes of the primary weights of the characters of the key from
 // character `restFrom` on (past the due date and its "@"), then the collation
-// itself where those are equal. The proof: the collation must not put any
-// key before the one it follows, which makes the whole list ordered as the
-// collation orders it. Nothing where the guide was wrong somewhere.
-// `keyPieces(i, sink)` passes the pieces of key i to `sink` in order;
-// `fetchRow(i)` and `fetchCells(i)` ask the processor to fetch the row of
-// key i and then its cells, which the pieces are read from.
-template <class KeyPieces, class FetchRow, class FetchCells>
-std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint64_t>& groups, std::size_t restFrom,
-                                                     KeyPieces&& keyPieces,
-                                                     FetchRow&& fetchRow, FetchCells&& fetchCells,
-                                                     const Collator& collator)
+// itself where those are equal. `keyPieces(i, sink)` passes the pieces of
+// key i to `sink` in order.
+template <class KeyPieces>
+std::vector<std::size_t> OrderByGuide(const std::vector<std::uint64_t>& groups, std::size_t restFrom,
+                                      KeyPieces&& keyPieces, const Collator& collator)
 {
     const std::size_t count = groups.size();
     const std::vector<Collator::Weights>& weights = collator.PrimaryWeights();
@@ -241,39 +235,50 @@ std::optional<std::vector<std::size_t>> OrderByGuide(const std::vector<std::uint
     }
 
     std::vector<std::size_t> order(count);
-    // Every key must follow the one before it; a large table's neighbours
-    // are checked in two halves at once.
+    for (std::size_t e = 0; e < count; ++e)
+        order[e] = entries[e].place;
+    return order;
+}
+
+// The proof of an order: the collation must not put any key before the one
+// it follows, which makes the whole list ordered as the collation orders it.
+// `keyPieces(k, sink)` passes the pieces of the key in place k to `sink`;
+// `fetchCells(k)` asks the processor to fetch the cells they are read from.
+// `visit(k)` is called for each place once its key has been compared, while
+// its row is at hand (for a large table, from two threads at once, each for
+// its own places). False where a key is out of place.
+template <class KeyPieces, class FetchCells, class Visit>
+bool ProveOrder(std::size_t count, KeyPieces&& keyPieces, FetchCells&& fetchCells, Visit&& visit,
+                const Collator& collator)
+{
+    const KeySpeller speller;
+    // The second half of a large table compares with a collator of its own.
+    const std::unique_ptr<Collator> secondCollator = count >= kTwoWaysFrom ? collator.Clone() : nullptr;
     std::atomic<bool> disordered{false};
     InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
         const Collator& by = from == 0 ? collator : *secondCollator;
-        // The rows come in the sorted order, from all over the table: each
-        // row is fetched a few keys before its cells are, and its cells a
-        // few keys before they are spelled.
+        // The rows lie in order, their cells all over the table: the cells
+        // of each row are fetched a few keys before they are spelled.
         constexpr std::size_t ahead = 8;
         std::u16string spelled[2];
         std::u16string_view before;
         if (from > 0)
-            before = speller.Spell(keyPieces, entries[from - 1].place, spelled[(from - 1) & 1]);
-        for (std::size_t e = from; e < to; ++e) {
-            if (e + 2 * ahead < count)
-                fetchRow(entries[e + 2 * ahead].place);
-            if (e + ahead < count)
-                fetchCells(entries[e + ahead].place);
-            const std::size_t place = entries[e].place;
-            const std::u16string_view key = speller.Spell(keyPieces, place, spelled[e & 1]);
-            if (e > 0 && by.CompareUtf16(before, key) > 0) {
+            before = speller.Spell(keyPieces, from - 1, spelled[(from - 1) & 1]);
+        for (std::size_t k = from; k < to; ++k) {
+            if (k + ahead < count)
+                fetchCells(k + ahead);
+            const std::u16string_view key = speller.Spell(keyPieces, k, spelled[k & 1]);
+            if (k > 0 && by.CompareUtf16(before, key) > 0) {
                 disordered = true;
                 return;
             }
             before = key;
-            order[e] = place;
-            if ((e & 1023) == 0 && disordered)
+            visit(k);
+            if ((k & 1023) == 0 && disordered)
                 return;
         }
     });
-    if (disordered)
-        return std::nullopt;
-    return order;
+    return !disordered;
 }
 
 // The order of the keys by their ICU sort keys. The sort moves small entries
@@ -395,22 +400,39 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
     auto keyText = [&](std::size_t i, std::string& text) {
         keyPieces(i, [&](std::string_view piece) { text.append(piece); });
     };
-    std::vector<std::size_t> order{0};
-    if (count > 1) {
+    if (count >= kGuideFrom) {
         const Collator& collation = collator();
-        std::optional<std::vector<std::size_t>> guided;
-        if (count >= kGuideFrom) {
-            // Due dates group the keys, the guide's weights starting past
-            // them; other texts, one group of whole keys.
-            const std::size_t restFrom = allDueDates ? shape.size() + 1 : 0;
-            if (!allDueDates)
-                std::fill(values.begin(), values.end(), std::uint64_t{0});
-            auto fetchRow = [&](std::size_t i) { __builtin_prefetch(&runs[i]); };
-            auto fetchCells = [&](std::size_t i) { runs[i].row.Prefetch(); };
-            guided = OrderByGuide(values, restFrom, keyPieces, fetchRow, fetchCells, collation);
+        // Due dates group the keys, the guide's weights starting past them;
+        // other texts, one group of whole keys.
+        const std::size_t restFrom = allDueDates ? shape.size() + 1 : 0;
+        if (!allDueDates)
+            std::fill(values.begin(), values.end(), std::uint64_t{0});
+        // The runs are put in the guide's order, and the order is proven on
+        // them there: the proof then reads the runs in the order they lie,
+        // and only their cells out of order. Whether a row's cells are to
+        // be blanked is noted while they are at hand; they are blanked only
+        // once the order stands, since the keys are those of the cells as
+        // they were.
+        runs = InOrder(runs, OrderByGuide(values, restFrom, keyPieces, collation));
+        std::vector<char> withEmptyCell(count, 0);
+        auto fetchCells = [&](std::size_t k) { runs[k].row.Prefetch(); };
+        auto visit = [&](std::size_t k) { withEmptyCell[k] = runs[k].row.HasEmptyCell(); };
+        if (ProveOrder(count, keyPieces, fetchCells, visit, collation)) {
+            InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
+                for (std::size_t k = from; k < to; ++k) {
+                    if (withEmptyCell[k])
+                        runs[k].row.BlankEmptyCells(colCount);
+                    else
+                        runs[k].row.blankUntil = colCount;
+                }
+            });
+            table.PutRuns(std::move(runs));
+            return;
         }
-        order = guided ? std::move(*guided) : OrderBySortKeys(count, keyText, collation);
+        // The guide was wrong somewhere: the sort keys decide.
     }
+    const std::vector<std::size_t> order =
+        count > 1 ? OrderBySortKeys(count, keyText, collator()) : std::vector<std::size_t>{0};
 
     // The cells are blanked in the rows' own order, which is the order they
     // lie in memory; in the sorted order, every row's cells would be a wait

@@ -83,12 +83,19 @@ void TableRow::Assign(std::span<const std::string_view> values)
     StoreCells(*this, values.size(), [&](std::size_t k) { return values[k].empty() ? std::string_view(" ") : values[k]; });
 }
 
+bool TableRow::HasEmptyCell() const
+{
+    // Cell k is empty where it ends where the one before it ends.
+    for (std::int32_t k = 0; k < CellCount(); ++k) {
+        if (record_[k + 1] == (k == 0 ? 0 : record_[k]))
+            return true;
+    }
+    return false;
+}
+
 void TableRow::BlankEmptyCells(std::int32_t colCount)
 {
-    bool anyEmpty = false;
-    for (std::int32_t k = 0; k < CellCount() && !anyEmpty; ++k)
-        anyEmpty = Cell(k).empty();
-    if (anyEmpty) {
+    if (HasEmptyCell()) {
         const TableRow old = *this;
         StoreCells(*this, static_cast<std::size_t>(CellCount()), [&](std::size_t k) {
             const std::string_view cell = old.Cell(static_cast<std::int32_t>(k));

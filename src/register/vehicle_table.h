@@ -53,6 +53,8 @@ public:
     // Stores exactly these cells, an empty value as " " (whole-row
     // assignment), and no blank ones beyond.
     void Assign(std::span<const std::string_view> values);
+    // Whether a stored cell is empty.
+    bool HasEmptyCell() const;
     // Every empty cell below `colCount` becomes " ".
     void BlankEmptyCells(std::int32_t colCount);
     // Keeps only the first `colCount` cells.

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wagenuhr {
@@ -35,6 +36,22 @@ class RowArena;
 class TableRow {
 public:
     std::int32_t blankUntil = 0;
+
+    TableRow() = default;
+    TableRow(const TableRow&) = default;
+    TableRow& operator=(const TableRow&) = default;
+    // A row moved from holds no cells: none of its block is left to it.
+    TableRow(TableRow&& other) noexcept
+        : blankUntil(other.blankUntil), block_(std::move(other.block_)), record_(std::exchange(other.record_, nullptr))
+    {
+    }
+    TableRow& operator=(TableRow&& other) noexcept
+    {
+        blankUntil = other.blankUntil;
+        block_ = std::move(other.block_);
+        record_ = std::exchange(other.record_, nullptr);
+        return *this;
+    }
 
     std::string_view Cell(std::int32_t col) const
     {
@@ -98,8 +115,22 @@ public:
         blockWords_ = other.blockWords_;
         return *this;
     }
-    RowArena(RowArena&&) = default;
-    RowArena& operator=(RowArena&&) = default;
+    // An arena moved from starts its next row in a block of its own.
+    RowArena(RowArena&& other) noexcept
+        : blockWords_(other.blockWords_),
+          block_(std::move(other.block_)),
+          used_(std::exchange(other.used_, 0)),
+          size_(std::exchange(other.size_, 0))
+    {
+    }
+    RowArena& operator=(RowArena&& other) noexcept
+    {
+        blockWords_ = other.blockWords_;
+        block_ = std::move(other.block_);
+        used_ = std::exchange(other.used_, 0);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
 
     // Room for a row of up to `words` 32-bit words, in the current block or
     // a new one; the row then takes the words it used with Finish.

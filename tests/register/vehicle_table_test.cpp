@@ -286,6 +286,39 @@ TEST(RowBlocks, ACopyStoresItsRowsApart)
     EXPECT_EQ(Cells(assigned), (Rows{{"", "", ""}, {"a", "b", "c"}, {"from", "the", "copy"}, {"assigned", "", ""}}));
 }
 
+// What is left of a row or an arena moved from must not reach into the
+// block it gave away, which its new owner may free.
+TEST(RowBlocks, WhatIsMovedFromKeepsNoBlock)
+{
+    TableRow row;
+    {
+        TableRow taken;
+        taken.SetCommaText("a,b,c", 3);
+        row = std::move(taken);
+        EXPECT_EQ(taken.CellCount(), 0);
+        EXPECT_EQ(taken.Cell(0), "");
+    }
+    TableRow moved(std::move(row));
+    EXPECT_EQ(row.CellCount(), 0);
+    EXPECT_EQ(moved.Cell(2), "c");
+
+    RowArena arena;
+    TableRow first;
+    first.SetCommaText("first", 1, arena);
+    RowArena elsewhere(std::move(arena));
+    TableRow second;
+    second.SetCommaText("second", 1, arena);
+    TableRow third;
+    third.SetCommaText("third", 1, elsewhere);
+    elsewhere = std::move(arena);
+    TableRow fourth;
+    fourth.SetCommaText("fourth", 1, arena);
+    EXPECT_EQ(first.Cell(0), "first");
+    EXPECT_EQ(second.Cell(0), "second");
+    EXPECT_EQ(third.Cell(0), "third");
+    EXPECT_EQ(fourth.Cell(0), "fourth");
+}
+
 TEST(RowBlocks, RowsLongerThanABlockAndFewerValuesThanRoom)
 {
     // A cell of a megabyte is longer than a block; a line of empty values

@@ -106,12 +106,12 @@ private:
 };
 
 // An order of the keys by a guide to the collation, to be proven by
-// ProveOrder. The guide: first `groups[i]` (the due dates as numbers, where the sort
-// column holds due dates: the collation orders digits by value), then the
-// first 16 bytes of the primary weights of the characters of the key from
-// character `restFrom` on (past the due date and its "@"), then the collation
-// itself where those are equal. `keyPieces(i, sink)` passes the pieces of
-// key i to `sink` in order.
+// ProveOrder. The guide: first `groups[i]` (the due dates as numbers, where
+// the sort column holds due dates: the collation orders digits by value),
+// then the first 16 bytes of the primary weights of the characters of the
+// key from character `restFrom` on (past the due date and its "@"), then
+// the collation itself where those are equal. `keyPieces(i, sink)` passes
+// the pieces of key i to `sink` in order.
 template <class KeyPieces>
 std::vector<std::size_t> OrderByGuide(const std::vector<std::uint64_t>& groups, std::size_t restFrom,
                                       KeyPieces&& keyPieces, const Collator& collator)
@@ -400,8 +400,14 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
     auto keyText = [&](std::size_t i, std::string& text) {
         keyPieces(i, [&](std::string_view piece) { text.append(piece); });
     };
+    // The collator is made once, and only where rows are to be compared.
+    const Collator* collation = nullptr;
+    auto collationOnce = [&]() -> const Collator& {
+        if (collation == nullptr)
+            collation = &collator();
+        return *collation;
+    };
     if (count >= kGuideFrom) {
-        const Collator& collation = collator();
         // Due dates group the keys, the guide's weights starting past them;
         // other texts, one group of whole keys.
         const std::size_t restFrom = allDueDates ? shape.size() + 1 : 0;
@@ -413,11 +419,11 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         // be blanked is noted while they are at hand; they are blanked only
         // once the order stands, since the keys are those of the cells as
         // they were.
-        runs = InOrder(runs, OrderByGuide(values, restFrom, keyPieces, collation));
+        runs = InOrder(runs, OrderByGuide(values, restFrom, keyPieces, collationOnce()));
         std::vector<char> withEmptyCell(count, 0);
         auto fetchCells = [&](std::size_t k) { runs[k].row.Prefetch(); };
         auto visit = [&](std::size_t k) { withEmptyCell[k] = runs[k].row.HasEmptyCell(); };
-        if (ProveOrder(count, keyPieces, fetchCells, visit, collation)) {
+        if (ProveOrder(count, keyPieces, fetchCells, visit, collationOnce())) {
             InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
                 for (std::size_t k = from; k < to; ++k) {
                     if (withEmptyCell[k])
@@ -432,7 +438,7 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         // The guide was wrong somewhere: the sort keys decide.
     }
     const std::vector<std::size_t> order =
-        count > 1 ? OrderBySortKeys(count, keyText, collator()) : std::vector<std::size_t>{0};
+        count > 1 ? OrderBySortKeys(count, keyText, collationOnce()) : std::vector<std::size_t>{0};
 
     // The cells are blanked in the rows' own order, which is the order they
     // lie in memory; in the sorted order, every row's cells would be a wait

@@ -3,16 +3,22 @@
 #include "comma_text.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
 namespace wagenuhr {
 namespace {
 
-// The words a row of `count` cells holding `bytes` bytes in all takes.
-constexpr std::size_t RecordWords(std::size_t count, std::size_t bytes)
+// The words a row of `count` cells holding `bytes` bytes in all takes. A
+// row's cells end at 32-bit offsets: a row of 4 GiB or more cannot be held,
+// and is taken for memory that cannot be had.
+std::size_t RecordWords(std::size_t count, std::size_t bytes)
 {
+    if (bytes > UINT32_MAX || count > UINT32_MAX)
+        throw std::bad_alloc();
     return 1 + count + (bytes + 3) / 4;
 }
 

@@ -97,25 +97,4 @@ std::size_t SplitCommaTextInto(std::string_view line, std::size_t limit, bool em
     return count;
 }
 
-std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit)
-{
-    std::vector<std::string> values;
-    SplitCommaText(line, limit, values);
-    return values;
-}
-
-void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::string>& values)
-{
-    std::string bytes(CommaTextBytesBound(line.size()), '\0');
-    std::vector<std::uint32_t> ends(CommaTextValuesBound(line.size(), limit));
-    const std::size_t count = SplitCommaTextInto(line, limit, false, bytes.data(), ends.data());
-    values.clear();
-    values.reserve(count);
-    std::uint32_t begin = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        values.emplace_back(bytes.data() + begin, ends[k] - begin);
-        begin = ends[k];
-    }
-}
-
 }  // namespace wagenuhr

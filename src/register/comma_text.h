@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace wagenuhr {
 
@@ -22,16 +21,11 @@ namespace wagenuhr {
 bool CommaCellNeedsQuotes(std::string_view cell);
 
 // The values of one line, at most `limit` of them (the rest would be dropped
-// by the whole-row assignment anyway). A NUL ends the line.
-std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit = SIZE_MAX);
-// The same into `values`, which is emptied first (its room is reused).
-void SplitCommaText(std::string_view line, std::size_t limit, std::vector<std::string>& values);
-
-// The values of a line written back to back into `bytes`, the end of value k
-// (its offset in `bytes`) into `ends[k]`; an empty value written as " " when
-// `emptyAsBlank`. Returns the number of values. `bytes` needs room for
-// CommaTextBytesBound(line.size()) bytes, `ends` for
-// CommaTextValuesBound(line.size(), limit) values.
+// by the whole-row assignment anyway), written back to back into `bytes`,
+// the end of value k (its offset in `bytes`) into `ends[k]`; an empty value
+// written as " " when `emptyAsBlank`. A NUL ends the line. Returns the
+// number of values. `bytes` needs room for CommaTextBytesBound(line.size())
+// bytes, `ends` for CommaTextValuesBound(line.size(), limit) values.
 std::size_t SplitCommaTextInto(std::string_view line, std::size_t limit, bool emptyAsBlank, char* bytes,
                                std::uint32_t* ends);
 // Each value takes at least one character of the line or its comma, but for

@@ -23,6 +23,8 @@ std::size_t RecordWords(std::size_t count, std::size_t bytes)
 }
 
 // Writes a row of the cells `cellAt(0)` .. `cellAt(count - 1)` into `arena`.
+// The row keeps its old record until the new one is written, so `cellAt`
+// may read the row's own cells.
 template <class CellAt>
 void StoreCells(TableRow& row, std::size_t count, CellAt&& cellAt, RowArena& arena)
 {
@@ -75,11 +77,9 @@ void TableRow::SetCell(std::int32_t col, std::string_view value)
 {
     if (col < 0)
         return;
-    // The row's cells may lie in the block that is about to be replaced.
-    const TableRow old = *this;
     const std::size_t count = std::max(static_cast<std::size_t>(col) + 1, static_cast<std::size_t>(CellCount()));
     StoreCells(*this, count, [&](std::size_t k) {
-        return k == static_cast<std::size_t>(col) ? value : old.Cell(static_cast<std::int32_t>(k));
+        return k == static_cast<std::size_t>(col) ? value : Cell(static_cast<std::int32_t>(k));
     });
 }
 
@@ -102,9 +102,8 @@ bool TableRow::HasEmptyCell() const
 void TableRow::BlankEmptyCells(std::int32_t colCount)
 {
     if (HasEmptyCell()) {
-        const TableRow old = *this;
         StoreCells(*this, static_cast<std::size_t>(CellCount()), [&](std::size_t k) {
-            const std::string_view cell = old.Cell(static_cast<std::int32_t>(k));
+            const std::string_view cell = Cell(static_cast<std::int32_t>(k));
             return cell.empty() ? std::string_view(" ") : cell;
         });
     }
@@ -114,9 +113,8 @@ void TableRow::BlankEmptyCells(std::int32_t colCount)
 void TableRow::Truncate(std::int32_t colCount)
 {
     if (CellCount() > colCount) {
-        const TableRow old = *this;
         StoreCells(*this, static_cast<std::size_t>(std::max(colCount, 0)),
-                   [&](std::size_t k) { return old.Cell(static_cast<std::int32_t>(k)); });
+                   [&](std::size_t k) { return Cell(static_cast<std::int32_t>(k)); });
     }
     blankUntil = std::min(blankUntil, colCount);
 }

@@ -1,6 +1,7 @@
 // The program's entry: names the application, creates the main window and
 // runs the message loop until the window is closed.
 #include "Unit1.h"
+#include "font_warm_up.h"
 #include "message_boxes.h"
 
 #include "register/data_file.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 int main(int argc, char* argv[])
@@ -21,13 +23,16 @@ int main(int argc, char* argv[])
 
     // In normal mode the window opens whatever the register holds: its
     // reading and sorting start now, on a thread of their own, and run while
-    // Qt starts and the window's controls are made. At login the quick count
-    // decides first whether there is a window at all.
+    // Qt starts and the window's controls are made; so does the loading of the
+    // font configuration the controls will measure their texts with. At login
+    // the quick count decides first whether there is a window at all.
     std::unique_ptr<wagenuhr::RegisterReadAhead> readAhead;
+    std::optional<wagenuhr::FontConfigurationWarmUp> fonts;
     if (!wagenuhr::IsAutostart(firstArgument)) {
         const std::string dir = wagenuhr::ExecutableDir();
         if (!dir.empty())
             readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(dir + wagenuhr::DataFileName);
+        fonts.emplace();
     }
 
     QApplication application(argc, argv);
@@ -45,6 +50,8 @@ int main(int argc, char* argv[])
         std::_Exit(0);
     }
 
+    if (fonts)
+        fonts->Wait();
     wagenuhr::TForm1 form(programDir, today, firstArgument, std::move(readAhead));
     form.show();
     if (!form.isVisible())

@@ -1,6 +1,7 @@
 // The user's locale collation, ignoring letter case.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,20 @@ public:
     };
     const std::vector<Weights>& PrimaryWeights() const;
 
+    // The Windows-1252 characters whose PrimaryWeights() hold wherever they
+    // stand: no contraction or context rule of the collation goes on into
+    // them from the character before, their weights are whole (no more than
+    // eight bytes) and stand unchanged beside each other, and digits keep
+    // their order without being read as numbers. Where every character of
+    // two texts, up to one past the point where their weights laid end to
+    // end first differ, is one of these, that difference is the collation's
+    // order of the texts. A contraction may begin with one of them ("c" of
+    // the Czech "ch"); it cannot go on into one. None at all where the
+    // collation reads digits as numbers. Made anew on each call: some tenths
+    // of a millisecond, and some milliseconds where the collation's root is
+    // not the one whose contractions are known.
+    std::bitset<256> CharactersWeighedAlone() const;
+
     // Appends the binary sort key of `text` to `out`, ended by a zero byte.
     // Comparing keys with strcmp() gives the order of Compare(). Should ICU
     // fail to make the key, the key is that zero byte alone, which sorts
@@ -73,6 +88,14 @@ namespace detail {
 
 // ucol_getSortKey's signature, so that a test can stand in for ICU.
 using SortKeyFunction = int32_t (*)(const UCollator*, const char16_t*, int32_t, uint8_t*, int32_t);
+
+// Collator::CharactersWeighedAlone for `collator`. The contractions and
+// context rules are those of the root collation where it is the one whose
+// contractions are known, with those the tailoring adds (`Known`), or else
+// found by listing all of the collation's, which costs ICU some milliseconds
+// (`Listed`, as for an unknown root).
+enum class RootContractions { Known, Listed };
+std::bitset<256> CharactersWeighedAloneBy(const UCollator* collator, RootContractions root);
 
 // Collator::AppendSortKey with `getSortKey` in place of ucol_getSortKey.
 void AppendSortKeyWith(SortKeyFunction getSortKey, const UCollator* collator, std::u16string_view text,

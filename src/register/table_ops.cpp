@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,11 @@ constexpr std::size_t kInlineKeyBytes = 16;
 // From this many rows on, the sort first tries the guided order, whose table
 // of weights costs more than it spares on fewer rows.
 constexpr std::size_t kGuideFrom = 64;
+
+// From this many rows on, the guided order is trusted without its proof
+// where the collation weighs every character the guide read alone: the
+// proof of a few thousand rows costs more than finding those characters.
+constexpr std::size_t kWeighAloneFrom = 2048;
 
 // How many bytes of primary weights guide the sort, and the most that one
 // character has.
@@ -111,10 +118,12 @@ private:
 // then the first 16 bytes of the primary weights of the characters of the
 // key from character `restFrom` on (past the due date and its "@"), then
 // the collation itself where those are equal. `keyPieces(i, sink)` passes
-// the pieces of key i to `sink` in order.
+// the pieces of key i to `sink` in order. `guiding` becomes the set of the
+// characters the guide read: those of the due dates and of the weights, and
+// of each key the one character after its weights.
 template <class KeyPieces>
 std::vector<std::size_t> OrderByGuide(const std::vector<std::uint64_t>& groups, std::size_t restFrom,
-                                      KeyPieces&& keyPieces, const Collator& collator)
+                                      KeyPieces&& keyPieces, const Collator& collator, std::bitset<256>& guiding)
 {
     const std::size_t count = groups.size();
     const std::vector<Collator::Weights>& weights = collator.PrimaryWeights();
@@ -164,22 +173,32 @@ std::vector<std::size_t> OrderByGuide(const std::vector<std::uint64_t>& groups, 
         }
     }
     std::vector<Entry> entries(count);
+    std::bitset<256> guidingHalves[2];
     InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
         std::vector<std::uint32_t>& cursor = cursors[from == 0 ? 0 : 1];
+        std::bitset<256>& read = guidingHalves[from == 0 ? 0 : 1];
         for (std::size_t p = from; p < to; ++p) {
             // Room for all weights of the last character past the 16 bytes.
             std::uint8_t primary[kGuideBytes + kMostWeights] = {};
             std::size_t filled = 0;
             // Characters to pass over before the weights start.
             std::size_t skip = restFrom;
+            bool past = false;  // the character after the weights is read
             keyPieces(p, [&](std::string_view piece) {
-                if (filled >= kGuideBytes)
+                if (past)
                     return;
                 const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
                 const std::size_t size = piece.size();
-                std::size_t k = std::min(skip, size);
+                std::size_t k = 0;
+                for (const std::size_t skipped = std::min(skip, size); k < skipped; ++k)
+                    read.set(bytes[k]);
                 skip -= k;
-                for (; k < size && filled < kGuideBytes; ++k) {
+                for (; k < size; ++k) {
+                    read.set(bytes[k]);
+                    if (filled >= kGuideBytes) {
+                        past = true;
+                        return;
+                    }
                     const Collator::Weights& w = weights[bytes[k]];
                     std::memcpy(primary + filled, w.primary, sizeof w.primary);
                     filled += w.count;
@@ -191,6 +210,7 @@ std::vector<std::size_t> OrderByGuide(const std::vector<std::uint64_t>& groups, 
             entries[at] = Entry{groups[p], BigEndian8(primary), BigEndian8(primary + 8), p};
         }
     });
+    guiding = guidingHalves[0] | guidingHalves[1];
     // The second half of a large table compares with a collator of its own.
     const std::unique_ptr<Collator> secondCollator = count >= kTwoWaysFrom ? collator.Clone() : nullptr;
     auto lessBy = [&](const Collator& by) {
@@ -340,6 +360,23 @@ std::vector<RowRun> InOrder(std::vector<RowRun>& runs, const std::vector<std::si
     return sorted;
 }
 
+// Whether the guide read only characters the collation weighs alone
+// (Collator::CharactersWeighedAlone): its order is then the collation's own,
+// since wherever two keys' weights differ within the guide, the characters
+// up to one past there are weighed as the guide has them. Asked only of a
+// table long enough for the proof to cost more than the asking. No, where
+// the answer could not be had.
+bool GuideIsTheCollation(std::size_t count, const std::bitset<256>& guiding, const Collator& collator)
+{
+    if (count < kWeighAloneFrom)
+        return false;
+    try {
+        return (guiding & ~collator.CharactersWeighedAlone()).none();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The sort, with `collator()` giving the collation when rows are to be
 // compared at all.
 template <class GetCollator>
@@ -413,26 +450,43 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         const std::size_t restFrom = allDueDates ? shape.size() + 1 : 0;
         if (!allDueDates)
             std::fill(values.begin(), values.end(), std::uint64_t{0});
-        // The runs are put in the guide's order, and the order is proven on
-        // them there: the proof then reads the runs in the order they lie,
-        // and only their cells out of order. Whether a row's cells are to
-        // be blanked is noted while they are at hand; they are blanked only
-        // once the order stands, since the keys are those of the cells as
-        // they were.
-        runs = InOrder(runs, OrderByGuide(values, restFrom, keyPieces, collationOnce()));
-        std::vector<char> withEmptyCell(count, 0);
-        auto fetchCells = [&](std::size_t k) { runs[k].row.Prefetch(); };
-        auto visit = [&](std::size_t k) { withEmptyCell[k] = runs[k].row.HasEmptyCell(); };
-        if (ProveOrder(count, keyPieces, fetchCells, visit, collationOnce())) {
+        // The runs are put in the guide's order, which stands as it is where
+        // the guide read only characters the collation weighs alone, and is
+        // proven on them there otherwise: the proof then reads the runs in
+        // the order they lie, and only their cells out of order. Whether a
+        // row's cells are to be blanked is noted while they are at hand;
+        // they are blanked only once the order stands, since the keys are
+        // those of the cells as they were.
+        std::bitset<256> guiding;
+        runs = InOrder(runs, OrderByGuide(values, restFrom, keyPieces, collationOnce(), guiding));
+        // Blanks the rows with empty cells, as `hasEmptyCell(k)` tells for
+        // place k, and puts the rows back in their order.
+        auto settle = [&](auto&& hasEmptyCell) {
             InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
                 for (std::size_t k = from; k < to; ++k) {
-                    if (withEmptyCell[k])
+                    if (hasEmptyCell(k))
                         runs[k].row.BlankEmptyCells(colCount);
                     else
                         runs[k].row.blankUntil = colCount;
                 }
             });
             table.PutRuns(std::move(runs));
+        };
+        if (GuideIsTheCollation(count, guiding, collationOnce())) {
+            // The rows lie in order, their cells all over the table: the
+            // cells of each row are fetched a few places ahead.
+            settle([&](std::size_t k) {
+                if (k + 8 < count)
+                    runs[k + 8].row.Prefetch();
+                return runs[k].row.HasEmptyCell();
+            });
+            return;
+        }
+        std::vector<char> withEmptyCell(count, 0);
+        auto fetchCells = [&](std::size_t k) { runs[k].row.Prefetch(); };
+        auto visit = [&](std::size_t k) { withEmptyCell[k] = runs[k].row.HasEmptyCell(); };
+        if (ProveOrder(count, keyPieces, fetchCells, visit, collationOnce())) {
+            settle([&](std::size_t k) { return withEmptyCell[k] != 0; });
             return;
         }
         // The guide was wrong somewhere: the sort keys decide.

@@ -1,12 +1,16 @@
 #include "platform/collation.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+#include <unicode/ucol.h>
 
 namespace wagenuhr {
 namespace {
@@ -187,6 +191,110 @@ TEST_P(PrimaryWeightsOrder, AgreeWithTheCollationWhereTheyDiffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PrimaryWeightsOrder, testing::Values("de_DE", "", "sv_SE"));
+
+// Which characters a collation weighs alone: not those a contraction goes on
+// into ("h" of the Czech "ch", "a" of the Danish "aa", the middle dot of
+// "l·"), not those whose weights a sort key shortens beside each other
+// (Greek letters such as the micro sign), none where digits are read as
+// numbers; the first letter of a contraction, and letters of locales without
+// contractions, are.
+struct AloneCase {
+    const char* locale;
+    unsigned char character;
+    bool alone;
+};
+
+void PrintTo(const AloneCase& c, std::ostream* out)
+{
+    *out << '"' << c.locale << "\" " << static_cast<int>(c.character);
+}
+
+class WeighedAlone : public testing::TestWithParam<AloneCase> {};
+
+TEST_P(WeighedAlone, AsTheCollationHasIt)
+{
+    const Collator collator(GetParam().locale);
+    EXPECT_EQ(collator.CharactersWeighedAlone()[GetParam().character], GetParam().alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, WeighedAlone,
+    testing::Values(AloneCase{"de_DE", 'a', true}, AloneCase{"de_DE", 'L', true}, AloneCase{"de_DE", '0', true},
+                    AloneCase{"de_DE", '-', true}, AloneCase{"de_DE", '@', true}, AloneCase{"de_DE", 0xDF, true},
+                    AloneCase{"de_DE", 0xE4, true}, AloneCase{"de_DE", 0xB7, false}, AloneCase{"", 0xB5, false},
+                    AloneCase{"cs_CZ", 'c', true}, AloneCase{"cs_CZ", 'h', false}, AloneCase{"cs_CZ", 'H', false},
+                    AloneCase{"da_DK", 'a', false}, AloneCase{"da_DK", 'b', true},
+                    AloneCase{"es@collation=traditional", 'l', false}, AloneCase{"hu_HU", 's', false},
+                    AloneCase{"de@colNumeric=yes", '1', false}, AloneCase{"de@colNumeric=yes", 'a', false}));
+
+// The root collation's contractions, known ahead, and the tailoring's, from
+// its tailored set, come to what listing all of a collation's contractions
+// finds (where the root is not the known one, both list them all).
+class WeighedAloneKnownRoot : public testing::TestWithParam<const char*> {};
+
+TEST_P(WeighedAloneKnownRoot, AgreesWithListingAllContractions)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(GetParam(), &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    ucol_setStrength(collator, UCOL_SECONDARY);
+    const std::bitset<256> known = detail::CharactersWeighedAloneBy(collator, detail::RootContractions::Known);
+    const std::bitset<256> listed = detail::CharactersWeighedAloneBy(collator, detail::RootContractions::Listed);
+    ucol_close(collator);
+    EXPECT_EQ(known, listed);
+    EXPECT_GT(listed.count(), 200u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WeighedAloneKnownRoot,
+                         testing::Values("", "de_DE", "cs_CZ", "da_DK", "hu_HU", "es@collation=traditional", "sv_SE",
+                                         "cy_GB", "ha_NG", "sq_AL", "de@collation=phonebook"));
+
+// Texts of characters weighed alone, in any mix: wherever their weights laid
+// end to end differ, the collation orders them the same way.
+class AloneWeightsOrder : public testing::TestWithParam<const char*> {};
+
+TEST_P(AloneWeightsOrder, AgreeWithTheCollationWhereTheyDiffer)
+{
+    const Collator collator(GetParam());
+    const std::vector<Collator::Weights>& weights = collator.PrimaryWeights();
+    const std::bitset<256> alone = collator.CharactersWeighedAlone();
+    std::vector<unsigned char> characters;
+    for (unsigned c = 0x20; c < 256; ++c) {
+        if (alone[c])
+            characters.push_back(static_cast<unsigned char>(c));
+    }
+    ASSERT_GT(characters.size(), 100u);
+    std::mt19937 random(11);
+    int differing = 0;
+    for (int round = 0; round < 20000; ++round) {
+        // Two texts alike up to a point, then apart, so that they differ
+        // where their weights do rather than at the first character.
+        std::string a;
+        std::string b;
+        for (int n = static_cast<int>(random() % 4); n > 0; --n)
+            a += static_cast<char>(characters[random() % characters.size()]);
+        b = a;
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
+            a += static_cast<char>(characters[random() % characters.size()]);
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
+            b += static_cast<char>(characters[random() % characters.size()]);
+        std::vector<std::uint8_t> wa;
+        std::vector<std::uint8_t> wb;
+        for (const char c : a)
+            wa.insert(wa.end(), weights[static_cast<unsigned char>(c)].primary,
+                      weights[static_cast<unsigned char>(c)].primary + weights[static_cast<unsigned char>(c)].count);
+        for (const char c : b)
+            wb.insert(wb.end(), weights[static_cast<unsigned char>(c)].primary,
+                      weights[static_cast<unsigned char>(c)].primary + weights[static_cast<unsigned char>(c)].count);
+        if (wa == wb)
+            continue;
+        ++differing;
+        ASSERT_EQ(wa < wb, collator.Compare(a, b) < 0) << testing::PrintToString(a) << " against " << testing::PrintToString(b);
+    }
+    EXPECT_GT(differing, 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AloneWeightsOrder, testing::Values("de_DE", "", "cs_CZ", "da_DK", "hu_HU", "sv_SE"));
 
 }  // namespace
 }  // namespace wagenuhr

@@ -116,12 +116,38 @@ struct RandomSortCase {
     // weights of single characters then put keys in a wrong order, and the
     // sort must find that out.
     bool czechLetters = false;
+    // Plates and descriptions as registers hold them, of characters the
+    // collation weighs alone: a large table is then ordered by the guide
+    // with no proof.
+    bool registerTexts = false;
 };
 
 class SortMatchesPlainSort : public testing::TestWithParam<RandomSortCase> {};
 
-std::string RandomText(std::mt19937& random, bool fewValues, bool czechLetters)
+// A plate ("K-AB 123") or a description ("M\xFChlen Kombi") of a register.
+std::string RegisterText(std::mt19937& random)
 {
+    static const std::vector<std::string> words = {"Auto", "Kombi", "M\xFChlen", "Transporter", "Stra\xDF" "e",
+                                                   "\xD6l", "Bus", "Anh\xE4nger", "Golf", "Passat", "T\xDCV"};
+    std::string text;
+    if (random() % 2 == 0) {
+        for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n)
+            text += static_cast<char>('A' + random() % 26);
+        text += '-';
+        for (int n = 1 + static_cast<int>(random() % 2); n > 0; --n)
+            text += static_cast<char>('A' + random() % 26);
+        text += ' ' + std::to_string(random() % 9999);
+    } else {
+        for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n)
+            text += (text.empty() ? "" : " ") + words[random() % words.size()];
+    }
+    return text;
+}
+
+std::string RandomText(std::mt19937& random, bool fewValues, bool czechLetters, bool registerTexts = false)
+{
+    if (registerTexts)
+        return RegisterText(random);
     if (czechLetters) {
         static const std::vector<std::string> letters = {"c", "h", "ch", "C", "H", "i", "d"};
         std::string text;
@@ -185,10 +211,11 @@ TEST_P(SortMatchesPlainSort, SameOrderOfKeys)
                 // No "@" in the sort column: there it would end the column's
                 // text in the key, and only rows without it keep their order.
                 do
-                    due = RandomText(random, c.fewValues, c.czechLetters);
+                    due = RandomText(random, c.fewValues, c.czechLetters, c.registerTexts);
                 while (due.find('@') != std::string::npos);
             }
-            rows.push_back({RandomText(random, c.fewValues, c.czechLetters), RandomText(random, c.fewValues, c.czechLetters), due});
+            rows.push_back({RandomText(random, c.fewValues, c.czechLetters, c.registerTexts),
+                            RandomText(random, c.fewValues, c.czechLetters, c.registerTexts), due});
         }
         VehicleTable table = MakeTable(rows);
         ExpectSortMatchesPlainSort(table, collator, "start " + std::to_string(start));
@@ -216,7 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Large enough for the sort to work in two halves at once.
                     RandomSortCase{"DueDatesLarge", 40000, true, false, "de_DE"},
                     RandomSortCase{"DueDatesLargeManyTies", 40000, true, true, "de_DE"},
-                    RandomSortCase{"CzechDueDatesLarge", 40000, true, false, "cs_CZ", true}),
+                    RandomSortCase{"CzechDueDatesLarge", 40000, true, false, "cs_CZ", true},
+                    RandomSortCase{"RegisterLarge", 40000, true, false, "de_DE", false, true},
+                    RandomSortCase{"RegisterFreeTextLarge", 40000, false, false, "de_DE", false, true},
+                    RandomSortCase{"RegisterLargeRoot", 40000, true, false, "", false, true},
+                    RandomSortCase{"RegisterLargeCzech", 40000, true, false, "cs_CZ", false, true}),
     [](const testing::TestParamInfo<RandomSortCase>& p) { return std::string(p.param.name); });
 
 // A table large enough to be sorted in two halves at once, where the guide
@@ -243,6 +274,46 @@ TEST(SortGridRows, GuideWrongOnlyInTheLaterHalf)
     }
     VehicleTable table = MakeTable(rows);
     ExpectSortMatchesPlainSort(table, collator, "Czech late");
+}
+
+// Plates of sixteen letters, each weighed in one byte, fill the guide up to
+// its last character; a Czech "ch" then begins in the guide's last character
+// and goes on past it. The guide puts "aaa\u2026c" + "h" before "aaa\u2026d",
+// where the collation puts "ch" after "h": the sort must not trust the
+// guide there.
+TEST(SortGridRows, ContractionGoingOnPastTheGuide)
+{
+    const Collator collator("cs_CZ");
+    std::mt19937 random(3);
+    Rows rows = {kHeader};
+    const std::string stem(15, 'a');
+    static const std::vector<std::string> ends = {"ch", "d", "ci", "b", "ce"};
+    for (int r = 0; r < 40000; ++r)
+        rows.push_back({stem + ends[random() % ends.size()], "Auto", "2015/1" + std::to_string(random() % 3)});
+    VehicleTable table = MakeTable(rows);
+    ExpectSortMatchesPlainSort(table, collator, "ch past the guide");
+}
+
+// A large register ordered by the guide alone still turns its empty cells
+// into " ", as every sort does.
+TEST(SortGridRows, LargeRegisterBlanksEmptyCells)
+{
+    std::mt19937 random(5);
+    Rows rows = {kHeader};
+    int empty = 0;
+    for (int r = 0; r < 40000; ++r) {
+        const bool blank = r % 97 == 0;
+        empty += blank ? 1 : 0;
+        rows.push_back({RegisterText(random), blank ? "" : RegisterText(random), "2015/1" + std::to_string(random() % 3)});
+    }
+    VehicleTable table = MakeTable(rows);
+    SortGridRows(table, 2, Collator("de_DE"));
+    int blanked = 0;
+    for (std::int32_t r = 1; r < table.RowCount(); ++r) {
+        ASSERT_NE(table.Cell(1, r), "") << "row " << r;
+        blanked += table.Cell(1, r) == " " ? 1 : 0;
+    }
+    EXPECT_EQ(blanked, empty);
 }
 
 struct DeleteCase {

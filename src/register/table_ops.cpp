@@ -173,10 +173,12 @@ std::vector<std::size_t> OrderByGuide(const std::vector<std::uint64_t>& groups, 
         }
     }
     std::vector<Entry> entries(count);
-    std::bitset<256> guidingHalves[2];
+    // One flag per character, set by a plain store: cheaper per character
+    // than a bit of a set.
+    std::uint8_t readHalves[2][256] = {};
     InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
         std::vector<std::uint32_t>& cursor = cursors[from == 0 ? 0 : 1];
-        std::bitset<256>& read = guidingHalves[from == 0 ? 0 : 1];
+        std::uint8_t* read = readHalves[from == 0 ? 0 : 1];
         for (std::size_t p = from; p < to; ++p) {
             // Room for all weights of the last character past the 16 bytes.
             std::uint8_t primary[kGuideBytes + kMostWeights] = {};
@@ -191,10 +193,10 @@ std::vector<std::size_t> OrderByGuide(const std::vector<std::uint64_t>& groups, 
                 const std::size_t size = piece.size();
                 std::size_t k = 0;
                 for (const std::size_t skipped = std::min(skip, size); k < skipped; ++k)
-                    read.set(bytes[k]);
+                    read[bytes[k]] = 1;
                 skip -= k;
                 for (; k < size; ++k) {
-                    read.set(bytes[k]);
+                    read[bytes[k]] = 1;
                     if (filled >= kGuideBytes) {
                         past = true;
                         return;
@@ -210,7 +212,9 @@ std::vector<std::size_t> OrderByGuide(const std::vector<std::uint64_t>& groups, 
             entries[at] = Entry{groups[p], BigEndian8(primary), BigEndian8(primary + 8), p};
         }
     });
-    guiding = guidingHalves[0] | guidingHalves[1];
+    guiding.reset();
+    for (unsigned c = 0; c < 256; ++c)
+        guiding[c] = (readHalves[0][c] | readHalves[1][c]) != 0;
     // The second half of a large table compares with a collator of its own.
     const std::unique_ptr<Collator> secondCollator = count >= kTwoWaysFrom ? collator.Clone() : nullptr;
     auto lessBy = [&](const Collator& by) {

@@ -27,10 +27,10 @@ int main(int argc, char* argv[])
     // In normal mode the window opens whatever the register holds: its
     // reading and sorting start now, on a thread of their own, and run while
     // Qt starts and the window's controls are made; so does the loading of the
-    // font configuration the controls will measure their texts with. At login
-    // the quick count decides first whether there is a window at all.
+    // fonts the controls will measure their texts with. At login the quick
+    // count decides first whether there is a window at all.
     std::unique_ptr<wagenuhr::RegisterReadAhead> readAhead;
-    std::optional<wagenuhr::FontConfigurationWarmUp> fonts;
+    std::optional<wagenuhr::FontWarmUp> fonts;
     if (!wagenuhr::IsAutostart(firstArgument)) {
         const std::string dir = wagenuhr::ExecutableDir();
         if (!dir.empty())
@@ -63,8 +63,10 @@ int main(int argc, char* argv[])
     }
 
     if (fonts)
-        fonts->Wait();
+        fonts->ListFonts();
     wagenuhr::TForm1 form(programDir, today, firstArgument, std::move(readAhead));
+    // The window's controls have measured their texts: the list is made.
+    fonts.reset();
     form.show();
     if (!form.isVisible())
         return 0;  // the reminder found nothing to open the window for

@@ -1,10 +1,13 @@
 #include "font_warm_up.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <fontconfig/fontconfig.h>
 
 namespace wagenuhr {
 
-FontConfigurationWarmUp::FontConfigurationWarmUp()
+FontWarmUp::FontWarmUp()
     : thread_([] {
           // Without a configuration Qt reports the fault itself, when it
           // asks for one; there is nothing to report here.
@@ -13,12 +16,18 @@ FontConfigurationWarmUp::FontConfigurationWarmUp()
 {
 }
 
-FontConfigurationWarmUp::~FontConfigurationWarmUp()
+FontWarmUp::~FontWarmUp()
 {
     Wait();
 }
 
-void FontConfigurationWarmUp::Wait()
+void FontWarmUp::ListFonts()
+{
+    Wait();
+    thread_ = std::thread([] { static_cast<void>(QFontDatabase::families()); });
+}
+
+void FontWarmUp::Wait()
 {
     if (thread_.joinable())
         thread_.join();

@@ -1,4 +1,4 @@
-// The system's font configuration, loaded ahead on a thread of its own.
+// The system's fonts, looked up ahead on a thread of their own.
 #pragma once
 
 #include <thread>
@@ -6,27 +6,34 @@
 namespace wagenuhr {
 
 // Qt reads the system's font configuration (fontconfig's XML files and its
-// cache of the installed fonts) when the window's first control measures its
-// text: a few milliseconds of processor time on the window's thread. Loaded
-// here instead, it is read while the application object connects to the
-// display, which spends most of its time waiting for the X server; Qt then
-// finds the configuration loaded and goes on with it.
+// cache of the installed fonts) and lists the installed fonts when the
+// window's first control measures its text: milliseconds of processor time
+// on the window's thread. Done here instead, the configuration is read while
+// the application object connects to the display, which spends most of its
+// time waiting for the X server, and the list is made while the window's
+// first controls are.
 //
 // The configuration is fontconfig's own, process-wide and safe to load from
 // any thread; whichever thread loads it first, the other uses the same one.
-class FontConfigurationWarmUp {
+// Qt's font database is safe to use from any thread, and a text measured
+// while the list is being made waits for it.
+class FontWarmUp {
 public:
     // Starts loading the configuration.
-    FontConfigurationWarmUp();
-    // Waits for the loading to end, if it has not yet.
-    ~FontConfigurationWarmUp();
+    FontWarmUp();
+    // Waits for the thread, if it still runs.
+    ~FontWarmUp();
 
-    FontConfigurationWarmUp(const FontConfigurationWarmUp&) = delete;
-    FontConfigurationWarmUp& operator=(const FontConfigurationWarmUp&) = delete;
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-    // Returns once the configuration is loaded (or could not be). Call it
-    // before the first text is measured, so that Qt does not load the
-    // configuration a second time beside this one.
+    // Once the application object exists: waits for the configuration to
+    // be loaded (or found missing), then has Qt list the installed fonts on
+    // the thread. Call it before the first text is measured, so that Qt does
+    // not load the configuration a second time beside this one.
+    void ListFonts();
+
+    // Waits for the thread. Call it before the application object goes.
     void Wait();
 
 private:

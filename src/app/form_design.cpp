@@ -50,13 +50,19 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
 
 // A label sized to its text, as labels are designed: the designed size, or
 // wider when this system's face needs more room for the text.
+void FitLabel(QLabel* label, const QFont& font)
+{
+    const QSize designed = label->size();
+    label->setFont(font);
+    label->setWordWrap(false);
+    label->resize(std::max(designed.width(), label->sizeHint().width()), designed.height());
+}
+
 template <class Label>
 Label* PlaceLabel(Label* label, const char* name, int left, int top, int width, int height, const QFont& font)
 {
     Place(label, name, left, top, width, height);
-    label->setFont(font);
-    label->setWordWrap(false);
-    label->resize(std::max(width, label->sizeHint().width()), height);
+    FitLabel(label, font);
     return label;
 }
 
@@ -74,8 +80,10 @@ void TForm1::CreateControls()
     move(278, 124);
     resize(440, 334);
 
-    Label1 = PlaceLabel(new QLabel(QStringLiteral("Wagenuhr im Überblick"), this), "Label1", 10, 10, 236, 20,
-                        DesignFont(16, true));
+    // The title is measured last, below: the first text measured waits for
+    // Qt's list of the installed fonts, made meanwhile on a thread of its
+    // own (FontWarmUp), while the controls that measure nothing are made.
+    Label1 = Place(new QLabel(QStringLiteral("Wagenuhr im Überblick"), this), "Label1", 10, 10, 236, 20);
 
     LabelAnzahl = Place(new QLabel(QStringLiteral("xx Fahrzeuge"), this), "LabelAnzahl", 340, 12, 81, 13);
     LabelAnzahl->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -94,6 +102,8 @@ void TForm1::CreateControls()
     setTabOrder(StringGrid1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, BitBtn3);
+
+    FitLabel(Label1, DesignFont(16, true));
 }
 
 void TForm1::CreatePanels()

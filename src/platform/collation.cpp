@@ -3,8 +3,8 @@
 #include "cp1252.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <unicode/ucol.h>
@@ -124,10 +124,6 @@ std::vector<std::uint8_t> PrimaryLevel(const UCollator* collator, const char16_t
     return key;
 }
 
-}  // namespace
-
-namespace {
-
 // The characters that a contraction or a context rule of `set` goes on
 // into: every one but the first of each string of Windows-1252 characters
 // (ICU has contractions of its own markers, which never stand in a
@@ -240,7 +236,6 @@ std::bitset<256> CharactersWeighedAloneBy(const UCollator* collator, RootContrac
         return {};
     return alone & ~goneOnInto;
 }
-
 
 void AppendSortKeyWith(SortKeyFunction getSortKey, const UCollator* collator, std::u16string_view text,
                        std::string& out)

@@ -463,12 +463,13 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         // those of the cells as they were.
         std::bitset<256> guiding;
         runs = InOrder(runs, OrderByGuide(values, restFrom, keyPieces, collationOnce(), guiding));
-        // Blanks the rows with empty cells, as `hasEmptyCell(k)` tells for
-        // place k, and puts the rows back in their order.
+        // Blanks the rows with empty cells, as `hasEmptyCell(k, to)` tells
+        // for place k of the places up to `to` that one thread blanks, and
+        // puts the rows back in their order.
         auto settle = [&](auto&& hasEmptyCell) {
             InOneOrTwo(count, kTwoWaysFrom, [&](std::size_t from, std::size_t to) {
                 for (std::size_t k = from; k < to; ++k) {
-                    if (hasEmptyCell(k))
+                    if (hasEmptyCell(k, to))
                         runs[k].row.BlankEmptyCells(colCount);
                     else
                         runs[k].row.blankUntil = colCount;
@@ -478,9 +479,10 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         };
         if (GuideIsTheCollation(count, guiding, collationOnce())) {
             // The rows lie in order, their cells all over the table: the
-            // cells of each row are fetched a few places ahead.
-            settle([&](std::size_t k) {
-                if (k + 8 < count)
+            // cells of each row are fetched a few places ahead, among the
+            // rows of the same thread, which alone changes them.
+            settle([&](std::size_t k, std::size_t to) {
+                if (k + 8 < to)
                     runs[k + 8].row.Prefetch();
                 return runs[k].row.HasEmptyCell();
             });
@@ -490,7 +492,7 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
         auto fetchCells = [&](std::size_t k) { runs[k].row.Prefetch(); };
         auto visit = [&](std::size_t k) { withEmptyCell[k] = runs[k].row.HasEmptyCell(); };
         if (ProveOrder(count, keyPieces, fetchCells, visit, collationOnce())) {
-            settle([&](std::size_t k) { return withEmptyCell[k] != 0; });
+            settle([&](std::size_t k, std::size_t) { return withEmptyCell[k] != 0; });
             return;
         }
         // The guide was wrong somewhere: the sort keys decide.

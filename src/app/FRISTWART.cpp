@@ -38,8 +38,8 @@ int main(int argc, char* argv[])
         // A register of tens of thousands of vehicles takes longer to read
         // and sort than Qt takes to start: the window then waits for it, and
         // a thread loading the font configuration beside it would only slow
-        // it down. (On two cores, 100,000 vehicles, some 4.7 MB, came up 3 ms
-        // later with it, 10,000 vehicles 2.6 ms sooner.)
+        // it down. (On two cores, 100,000 vehicles, some 4.7 MB, came up 1 to
+        // 3 ms later with it, 10,000 vehicles 2.6 ms sooner.)
         constexpr std::uintmax_t kLongRegisterBytes = 2 << 20;
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(dir + wagenuhr::DataFileName, error);

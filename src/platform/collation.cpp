@@ -81,28 +81,6 @@ int Collator::CompareUtf16(std::u16string_view a, std::u16string_view b) const
                         static_cast<int32_t>(b.size()));
 }
 
-const std::vector<Collator::Weights>& Collator::PrimaryWeights() const
-{
-    std::call_once(primaryWeightsMade_, [this] {
-        // From sort keys, not from collation elements: the first element
-        // iterator of a collator costs ICU some 16 million instructions of
-        // tables, a sort key of one character a few hundred.
-        std::vector<Weights> table(256);
-        std::uint8_t key[64];
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            const auto unit = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
-            const int32_t length = ucol_getSortKey(collator_, &unit, 1, key, static_cast<int32_t>(sizeof key));
-            Weights& weights = table[byte];
-            // The primary level ends at the level separator 01, or at the
-            // key's closing zero.
-            for (int32_t i = 0; i < std::min<int32_t>(length, sizeof key) && key[i] > 1 && weights.count < 8; ++i)
-                weights.primary[weights.count++] = key[i];
-        }
-        primaryWeights_ = std::move(table);
-    });
-    return primaryWeights_;
-}
-
 namespace {
 
 // The primary level of the sort key of `text`: its bytes up to the level
@@ -123,6 +101,29 @@ std::vector<std::uint8_t> PrimaryLevel(const UCollator* collator, const char16_t
     key.erase(separator, key.end());
     return key;
 }
+
+}  // namespace
+
+const std::vector<Collator::Weights>& Collator::PrimaryWeights() const
+{
+    std::call_once(primaryWeightsMade_, [this] {
+        // From sort keys, not from collation elements: the first element
+        // iterator of a collator costs ICU some 16 million instructions of
+        // tables, a sort key of one character a few hundred.
+        std::vector<Weights> table(256);
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const auto unit = static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+            const std::vector<std::uint8_t> level = PrimaryLevel(collator_, &unit, 1);
+            Weights& weights = table[byte];
+            weights.count = static_cast<std::uint8_t>(std::min(level.size(), std::size(weights.primary)));
+            std::copy_n(level.begin(), weights.count, weights.primary);
+        }
+        primaryWeights_ = std::move(table);
+    });
+    return primaryWeights_;
+}
+
+namespace {
 
 // The characters that a contraction or a context rule of `set` goes on
 // into: every one but the first of each string of Windows-1252 characters

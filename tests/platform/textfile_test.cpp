@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
+#include <thread>
+#include <tuple>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -90,6 +93,71 @@ TEST(ReadTextLines, ReadsWholeFile)
     TempDir dir;
     WriteBytes(dir.File("f"), "2\n3\r\nx\ry");
     EXPECT_EQ(ReadTextLines(dir.File("f")).lines, (std::vector<std::string_view>{"2", "3", "x", "y"}));
+}
+
+// Lets every read move at most a few hundred bytes, as a slow file system may.
+class ShortReads : public sys::Hook {
+public:
+    int Before(sys::Request& request) override
+    {
+        if (request.call == sys::Call::Read && request.size > 300)
+            request.size = 300;
+        return 0;
+    }
+};
+
+class ReadWhole : public testing::TestWithParam<std::tuple<std::size_t, bool>> {};
+
+// The bytes come back exactly, whatever the size against the pages the
+// buffer is made of, and however little each read moves.
+TEST_P(ReadWhole, GivesBackEveryByte)
+{
+    const auto [size, shortReads] = GetParam();
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(std::uniform_int_distribution<int>('a', 'z')(random));
+    TempDir dir;
+    WriteBytes(dir.File("f"), bytes);
+    ShortReads hook;
+    std::optional<sys::ScopedHook> scoped;
+    if (shortReads)
+        scoped.emplace(hook);
+    const TextLines read = ReadTextLines(dir.File("f"));
+    EXPECT_EQ(read.text.View().size(), size);
+    EXPECT_TRUE(read.text.View() == bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadWhole,
+                         testing::Combine(testing::Values(0, 1, 4095, 4096, 4097, 3 * 4096, 200000), testing::Bool()));
+
+// A file whose size the system does not know beforehand (a pipe) is read to
+// its end all the same, the buffer growing as it fills.
+TEST(ReadTextLines, ReadsFileOfUnknownSize)
+{
+    TempDir dir;
+    const std::string path = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += "Zeile " + std::to_string(i) + "\r\n";
+    std::thread writer([&] { WriteBytes(path, bytes); });
+    const TextLines read = ReadTextLines(path);
+    writer.join();
+    EXPECT_TRUE(read.text.View() == bytes);
+    ASSERT_EQ(read.lines.size(), 5000u);
+    EXPECT_EQ(read.lines.back(), "Zeile 4999");
+}
+
+// The lines still view the text once the whole has moved.
+TEST(ReadTextLines, LinesStayValidWhenMoved)
+{
+    TempDir dir;
+    WriteBytes(dir.File("f"), "a\r\nbb\r\n");
+    TextLines read = ReadTextLines(dir.File("f"));
+    const TextLines moved = std::move(read);
+    EXPECT_EQ(moved.lines, (std::vector<std::string_view>{"a", "bb"}));
+    EXPECT_EQ(moved.lines[1].data(), moved.text.View().data() + 3);
 }
 
 TEST(FileExists, OnlyRegularFiles)

@@ -7,11 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <utility>
 #include <dirent.h>
 #include <signal.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +78,7 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 }
 
 // Reads what is left of an open file.
-bool ReadRest(int fd, std::string& out)
+bool ReadAll(int fd, std::string& out)
 {
     char chunk[kBufferSize];
     for (;;) {
@@ -169,67 +167,6 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-FileBytes::FileBytes(FileBytes&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
-{
-}
-
-FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
-{
-    if (this != &other) {
-        this->~FileBytes();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-    }
-    return *this;
-}
-
-FileBytes::~FileBytes()
-{
-    if (data_)
-        ::munmap(data_, capacity_);
-}
-
-bool FileBytes::Reserve(std::size_t capacity)
-{
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    capacity = (capacity + page - 1) / page * page;
-    if (capacity <= capacity_)
-        return true;
-    // The pages are all there from the start (MAP_POPULATE); a buffer that
-    // must grow moves where the system finds room, and its new pages come as
-    // they are touched.
-    void* data = data_ ? ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
-                       : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                                -1, 0);
-    if (data == MAP_FAILED)
-        return false;
-    data_ = static_cast<char*>(data);
-    capacity_ = capacity;
-    return true;
-}
-
-bool FileBytes::ReadAll(int fd, std::size_t expected)
-{
-    // One byte more than expected, so that the end of the file is seen
-    // without growing the buffer for it.
-    if (!Reserve(size_ + expected + 1))
-        return false;
-    for (;;) {
-        if (size_ == capacity_ && !Reserve(capacity_ * 2))
-            return false;
-        const ssize_t n = sys::Read(fd, data_ + size_, capacity_ - size_);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        size_ += static_cast<std::size_t>(n);
-    }
-}
-
 TextLines ReadTextLines(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -237,10 +174,9 @@ TextLines ReadTextLines(const std::string& path)
         throw EFOpenError::CannotOpen(path, errno);
     TextLines result;
     struct stat st {};
-    std::size_t expected = 0;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        expected = static_cast<std::size_t>(st.st_size);
-    if (!result.text.ReadAll(fd, expected)) {
+        result.text.reserve(static_cast<std::size_t>(st.st_size));
+    if (!ReadAll(fd, result.text)) {
         const int err = errno;
         ::close(fd);
         throw EFOpenError::CannotOpen(path, err);
@@ -316,7 +252,7 @@ LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), targe
     if ((createErr == EACCES || createErr == EPERM) && isFile) {
         fd_ = sys::Open(target_.c_str(), O_RDWR | O_CLOEXEC);
         if (fd_ >= 0) {
-            if (!ReadRest(fd_, oldContent_)) {
+            if (!ReadAll(fd_, oldContent_)) {
                 const int err = errno;
                 sys::Close(fd_);
                 fd_ = -1;

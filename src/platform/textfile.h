@@ -1,44 +1,15 @@
 // Reading a text file as lines, and replacing a file with lines.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace wagenuhr {
 
-// The bytes of a file read whole, in memory of their own that the system
-// hands over in one go, sized by the file's size: a large register read into
-// memory taken page by page as it fills would cost a page fault for every 4
-// KB. A file that turns out longer than its size said is read on all the
-// same. Moving keeps the bytes where they are, so views into them stay valid.
-class FileBytes {
-public:
-    FileBytes() = default;
-    FileBytes(FileBytes&& other) noexcept;
-    FileBytes& operator=(FileBytes&& other) noexcept;
-    ~FileBytes();
-
-    std::string_view View() const { return {data_, size_}; }
-    operator std::string_view() const { return View(); }
-
-    // Reads what is left of the open file `fd`, room made ahead for
-    // `expected` bytes. False when a read fails, with errno set; the bytes
-    // read before it stay.
-    bool ReadAll(int fd, std::size_t expected);
-
-private:
-    bool Reserve(std::size_t capacity);
-
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
 // Whole text split into lines. The lines view into `text`.
 struct TextLines {
-    FileBytes text;
+    std::string text;
     std::vector<std::string_view> lines;
 };
 

@@ -6,7 +6,9 @@ set -eu
 cd "$(dirname "$0")"
 rsvg-convert -w 16 -h 16 icon.svg -o icon-16.png
 rsvg-convert -w 32 -h 32 icon.svg -o icon-32.png
-# The icon of the menu and autostart entries.
-rsvg-convert -w 128 -h 128 icon.svg -o icon-128.png
+# The icon of the menu entry and, in the package, the hicolor theme's sizes.
+for size in 48 64 128 256; do
+  rsvg-convert -w "$size" -h "$size" icon.svg -o "icon-$size.png"
+done
 rsvg-convert -w 20 -h 20 info.svg -o info-20.png
 rsvg-convert -w 32 -h 32 emblem.svg -o emblem-32.png

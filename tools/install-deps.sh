@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Wagenuhr
-# need, where they are missing, and the German locale the tests use.
+# need, where they are missing, and the German locale the tests use. With
+# --package also the tools that make and check the Debian package.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   fontconfig fonts-dejavu-core fonts-liberation2
   qt6ct xvfb libxcb1-dev
 )
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file lintian appstream man-db)
+fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,0 +1,61 @@
+# The program as the Debian package installs it (WAGENUHR_PACKAGED=ON): the
+# executable in bin, and under share the menu entry, the icon in the hicolor
+# theme, the AppStream metadata, the man page and the files Debian keeps in
+# each package's doc folder. `cpack -G DEB` in the build folder makes the
+# package; tools/make-package.sh does all of it.
+if(NOT WAGENUHR_BUILD_APP)
+  message(FATAL_ERROR "WAGENUHR_PACKAGED needs WAGENUHR_BUILD_APP")
+endif()
+
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(staged ${PROJECT_BINARY_DIR}/packaging)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+configure_file(${packaging}/desktop-entry.desktop.in ${staged}/${WAGENUHR_APP_ID}.desktop @ONLY)
+configure_file(${packaging}/metainfo.xml.in ${staged}/${WAGENUHR_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging}/FRISTWART.1.in ${staged}/FRISTWART.1 @ONLY)
+
+# Debian keeps man pages and changelogs compressed at gzip's best, without
+# the name and time stamp that would make two builds differ.
+find_program(GZIP gzip REQUIRED)
+function(wagenuhr_gzip source output)
+  add_custom_command(OUTPUT ${output} COMMAND ${GZIP} -9nc ${source} > ${output} DEPENDS ${source} VERBATIM)
+endfunction()
+wagenuhr_gzip(${staged}/FRISTWART.1 ${staged}/FRISTWART.1.gz)
+wagenuhr_gzip(${packaging}/changelog ${staged}/changelog.gz)
+add_custom_target(wagenuhr_package_docs ALL DEPENDS ${staged}/FRISTWART.1.gz ${staged}/changelog.gz)
+
+install(TARGETS FRISTWART RUNTIME DESTINATION bin)
+# As Debian's own packages are stripped: the compiler's notes go as well.
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/FRISTWART\" COMMAND_ERROR_IS_FATAL ANY)")
+install(FILES ${staged}/${WAGENUHR_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${staged}/${WAGENUHR_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/res/icon-${size}.png
+    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${WAGENUHR_APP_ID}.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/res/icon.svg
+  DESTINATION share/icons/hicolor/scalable/apps RENAME ${WAGENUHR_APP_ID}.svg)
+install(FILES ${staged}/FRISTWART.1.gz DESTINATION share/man/man1)
+install(FILES ${packaging}/copyright ${staged}/changelog.gz DESTINATION share/doc/wagenuhr)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME wagenuhr)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reminder of the vehicles whose TÜV/HU inspection is due")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Wagenuhr keeps a register of vehicles: licence plate, description and the
+month their general inspection (TÜV/HU) falls due. At start-up it reminds
+its user of the vehicles due this month; started at login it stays silent
+when nothing is due. Its window and messages are in German.]])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wagenuhr-Entwickler <wagenuhr@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
-# Adds or removes, for the current user, the menu entry of Wagenuhr and its
-# autostart entry (which starts the program with "auto" at login).
+# Adds or removes, for the current user, the menu entry of a copy of
+# Wagenuhr installed into a folder of its own (the package brings its own).
+# The entry has the package's desktop id, so it stands in for the package's
+# entry where both are there. Whether the program starts at login is
+# switched in its info panel; this script writes no autostart entry.
 #
 #   tools/desktop-entries.sh install DIR   DIR: the folder the program was installed to
-#   tools/desktop-entries.sh autostart-off  only the autostart entry goes
-#   tools/desktop-entries.sh remove         both go
+#   tools/desktop-entries.sh remove        the menu entry goes, and what older
+#                                          versions of this script wrote
 #
 # Only files this script wrote are ever replaced or removed.
 set -euo pipefail
 
+app_id="de.wagenuhr.Wagenuhr"
+template="$(dirname "$0")/../packaging/desktop-entry.desktop.in"
 marker="X-Wagenuhr-Entry=true"
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
-autostart="${XDG_CONFIG_HOME:-$HOME/.config}/autostart"
-menu_file="$apps/wagenuhr.desktop"
-auto_file="$autostart/wagenuhr-autostart.desktop"
+menu_file="$apps/$app_id.desktop"
+# The entries of older versions of this script.
+old_menu_file="$apps/wagenuhr.desktop"
+old_auto_file="${XDG_CONFIG_HOME:-$HOME/.config}/autostart/wagenuhr-autostart.desktop"
 
 usage() {
-  echo "usage: $0 install DIR | autostart-off | remove" >&2
+  echo "usage: $0 install DIR | remove" >&2
   exit 2
 }
 
@@ -24,6 +30,18 @@ usage() {
 ours_or_absent() {
   [ ! -e "$1" ] && [ ! -L "$1" ] && return 0
   [ -f "$1" ] && [ ! -L "$1" ] && grep -qx "$marker" "$1"
+}
+
+# Removes the file when this script wrote it.
+remove_ours() {
+  if [ -e "$1" ] || [ -L "$1" ]; then
+    if ours_or_absent "$1"; then
+      rm -f "$1"
+      echo "entfernt: $1"
+    else
+      echo "$1 was not written by this script; left alone" >&2
+    fi
+  fi
 }
 
 # One argument of an Exec line: in double quotes, with the characters that
@@ -39,23 +57,19 @@ exec_arg() {
   printf '"%s"' "$s"
 }
 
+# The package's menu entry, with this copy's program and icon.
 write_entry() {
-  local file=$1 exec_line=$2 icon=$3 extra=$4
-  local tmp
+  local file=$1 exec_line=$2 icon=$3
+  local tmp line
   tmp=$(mktemp "$file.XXXXXX")
-  {
-    echo "[Desktop Entry]"
-    echo "Type=Application"
-    echo "Name=Wagenuhr"
-    echo "GenericName=TÜV-Erinnerung"
-    echo "Comment=Erinnert an die fälligen TÜV/HU-Termine der eigenen Fahrzeuge"
-    echo "Exec=$exec_line"
-    echo "Icon=$icon"
-    echo "Terminal=false"
-    echo "Categories=Office;"
-    [ -n "$extra" ] && echo "$extra"
-    echo "$marker"
-  } > "$tmp"
+  while IFS= read -r line; do
+    case $line in
+      Exec=*) echo "Exec=$exec_line" ;;
+      Icon=*) echo "Icon=$icon" ;;
+      *) echo "$line" ;;
+    esac
+  done < "$template" > "$tmp"
+  echo "$marker" >> "$tmp"
   chmod 0644 "$tmp"
   mv -f "$tmp" "$file"
 }
@@ -73,28 +87,19 @@ case "${1:-}" in
     case "$dir" in
       *$'\n'* | *$'\r'* | *%*) echo "$dir: a folder name with a line break or % cannot stand in a menu entry" >&2; exit 1 ;;
     esac
-    for f in "$menu_file" "$auto_file"; do
-      ours_or_absent "$f" || { echo "$f exists and was not written by this script; left alone" >&2; exit 1; }
-    done
-    mkdir -p "$apps" "$autostart"
-    write_entry "$menu_file" "$(exec_arg "$exe")" "$icon" ""
-    write_entry "$auto_file" "$(exec_arg "$exe") auto" "$icon" "X-GNOME-Autostart-enabled=true"
+    ours_or_absent "$menu_file" || { echo "$menu_file exists and was not written by this script; left alone" >&2; exit 1; }
+    mkdir -p "$apps"
+    write_entry "$menu_file" "$(exec_arg "$exe")" "$icon"
     echo "Menüeintrag: $menu_file"
-    echo "Autostart:   $auto_file"
+    ours_or_absent "$old_menu_file" && remove_ours "$old_menu_file"
+    if [ -e "$old_auto_file" ] && ours_or_absent "$old_auto_file"; then
+      echo "Der alte Autostart-Eintrag $old_auto_file bleibt; die Prüfung bei der Anmeldung schaltet jetzt die Kurzinfo des Programms."
+    fi
     ;;
-  remove | autostart-off)
+  remove)
     [ $# -eq 1 ] || usage
-    files=("$auto_file")
-    [ "$1" = remove ] && files+=("$menu_file")
-    for f in "${files[@]}"; do
-      if [ -e "$f" ] || [ -L "$f" ]; then
-        if ours_or_absent "$f"; then
-          rm -f "$f"
-          echo "entfernt: $f"
-        else
-          echo "$f was not written by this script; left alone" >&2
-        fi
-      fi
+    for f in "$menu_file" "$old_menu_file" "$old_auto_file"; do
+      remove_ours "$f"
     done
     ;;
   *)

@@ -5,8 +5,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME
-menu="$HOME/.local/share/applications/wagenuhr.desktop"
-auto="$HOME/.config/autostart/wagenuhr-autostart.desktop"
+menu="$HOME/.local/share/applications/de.wagenuhr.Wagenuhr.desktop"
+autostart_dir="$HOME/.config/autostart"
 passed=0
 failed=0
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The menu and autostart entries: valid desktop files that start the
-# installed program (with "auto" at login) from folders with awkward names,
-# and never a file the script did not write.
+# The menu entry of a copy in a folder of its own: a valid desktop file that
+# starts the installed program from folders with awkward names, no autostart
+# entry beside it, and never a file the script did not write.
 set -uo pipefail
 
 script="$(cd "$(dirname "$0")/../.." && pwd)/tools/desktop-entries.sh"
 . "$(dirname "$0")/checks.sh"
+apps="$HOME/.local/share/applications"
+old_menu="$apps/wagenuhr.desktop"
+old_auto="$autostart_dir/wagenuhr-autostart.desktop"
 
 # A stand-in for the installed program that records how it was started.
 fake_install() {
@@ -24,42 +27,58 @@ launch() {
   cat "$work/started" 2> /dev/null
 }
 
+# An entry as the older versions of this script wrote it.
+old_entry() {
+  mkdir -p "$(dirname "$1")"
+  printf '[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=true\nX-Wagenuhr-Entry=true\n' > "$1"
+}
+
 for name in "Wagenuhr" "Meine Programme/Wagenuhr" 'Geld $HOME' 'Zitat "x" `y`' 'back\slash'; do
   dir="$work/$name"
   fake_install "$dir"
   check "install into '$name'" "$script" install "$dir" > /dev/null
   check "menu entry for '$name' is valid" desktop-file-validate "$menu"
-  check "autostart entry for '$name' is valid" desktop-file-validate "$auto"
   check "icon of '$name'" grep -qxF "Icon=$dir/wagenuhr.png" "$menu"
+  check "no autostart entry for '$name'" test ! -e "$autostart_dir"
   if command -v gio > /dev/null; then
     check "menu entry starts '$name' without argument" test "$(launch "$menu")" = "$dir/FRISTWART|"
-    check "autostart entry starts '$name' with auto" test "$(launch "$auto")" = "$dir/FRISTWART|auto"
   fi
   check "remove after '$name'" "$script" remove > /dev/null
-  check "nothing left after '$name'" test ! -e "$menu" -a ! -e "$auto"
+  check "nothing left after '$name'" test ! -e "$menu"
 done
 
-# The autostart can be switched off on its own, and on again.
+# The entry has the package's texts, with this copy's program and icon.
 fake_install "$work/Wagenuhr"
 "$script" install "$work/Wagenuhr" > /dev/null
-check "autostart-off" "$script" autostart-off > /dev/null
-check "autostart entry gone" test ! -e "$auto"
-check "menu entry stays" test -f "$menu"
-check "autostart on again" "$script" install "$work/Wagenuhr" > /dev/null
-check "autostart entry back" desktop-file-validate "$auto"
+check "German name of the package's entry" grep -qxF "GenericName=TÜV-Erinnerung" "$menu"
+check "keywords of the package's entry" grep -q "^Keywords=.*Hauptuntersuchung;" "$menu"
+check "no placeholder left" bash -c '! grep -q @ "$0"' "$menu"
 "$script" remove > /dev/null
 
+# The entries older versions wrote: install replaces the old menu entry and
+# leaves the old autostart entry, remove takes both.
+old_entry "$old_menu"
+old_entry "$old_auto"
+check "install beside old entries" "$script" install "$work/Wagenuhr" > /dev/null
+check "old menu entry gone with install" test ! -e "$old_menu"
+check "old autostart entry kept by install" test -f "$old_auto"
+check "remove with old entries" "$script" remove > /dev/null
+check "old autostart entry gone with remove" test ! -e "$old_auto"
+check "new menu entry gone with remove" test ! -e "$menu"
+
 # Entries the user wrote stay as they are.
-mkdir -p "$(dirname "$menu")"
+mkdir -p "$apps"
 printf '[Desktop Entry]\nType=Application\nName=Mine\nExec=true\n' > "$menu"
-before=$(cat "$menu")
+printf '[Desktop Entry]\nType=Application\nName=Old mine\nExec=true\n' > "$old_menu"
+mkdir -p "$autostart_dir"
+printf '[Desktop Entry]\nType=Application\nName=Auto mine\nExec=true\n' > "$old_auto"
+before=$(cat "$menu" "$old_menu" "$old_auto")
 fake_install "$work/p"
 check "install refuses to replace a foreign entry" bash -c '! "$0" install "$1" 2> /dev/null' "$script" "$work/p"
-check "foreign entry unchanged by install" test "$(cat "$menu")" = "$before"
-check "no autostart written beside a foreign entry" test ! -e "$auto"
+check "foreign entries unchanged by install" test "$(cat "$menu" "$old_menu" "$old_auto")" = "$before"
 "$script" remove > /dev/null 2>&1
-check "foreign entry unchanged by remove" test "$(cat "$menu")" = "$before"
-rm -f "$menu"
+check "foreign entries unchanged by remove" test "$(cat "$menu" "$old_menu" "$old_auto")" = "$before"
+rm -f "$menu" "$old_menu" "$old_auto"
 
 check "install refuses a folder without the program" bash -c '! "$0" install "$1" 2> /dev/null' "$script" "$work"
 mkdir -p "$work/100%"

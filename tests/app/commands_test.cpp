@@ -224,6 +224,7 @@ private slots:
     void longCellIsSavedWhole();
     void cellLongerThanTheFieldIsNotOpened_data();
     void cellLongerThanTheFieldIsNotOpened();
+    void copyTakesTheCellWhole();
     void infoPanelClosesOnEveryClick_data();
     void infoPanelClosesOnEveryClick();
     void columnDraggedMovesTheViewOnly();
@@ -1125,6 +1126,19 @@ void CommandsTest::cellLongerThanTheFieldIsNotOpened()
     QVERIFY(form.Panel1->isVisible());
     QCOMPARE(field->text().size(), 101);
     QCOMPARE(s.rig.boxes.Seen().size(), 1);
+}
+
+void CommandsTest::copyTakesTheCellWhole()
+{
+    const QByteArray cell = LongCell(52000);
+    Started s(TwoVehiclesWith(1, cell));
+    TForm1& form = *s.form;
+    ClickRow(form, 0);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(Focused(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), wagenuhr::FromAnsi(cell.toStdString()));
+    // The grid shows the cell shortened.
+    QVERIFY(form.StringGrid1->currentIndex().data().toString().size() < 2000);
 }
 
 void CommandsTest::infoPanelClosesOnEveryClick_data()

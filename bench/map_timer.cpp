@@ -1,11 +1,19 @@
 // wagenuhr_map_timer: how long a program takes from its start to its first
 // top-level window being mapped on the X server.
 //
-//   wagenuhr_map_timer [-C DIR] PROGRAM [ARGUMENT...]
+//   wagenuhr_map_timer [-C DIR] [-i QUIET_MS] PROGRAM [ARGUMENT...]
 //
 // Prints the time in milliseconds, then ends the program (SIGTERM) and waits
 // for it. Exit status 1 when the program ends, or 30 seconds pass, before a
 // window of its own is mapped.
+//
+// With -i, the timer waits after the map until the program has used no
+// processor time for QUIET_MS milliseconds (it has drawn its window and waits
+// for input) and prints three figures: the time to the map, the time to the
+// last processor time the program used before it fell quiet, and the
+// processor time (user and system, all threads) it used by then, each in
+// milliseconds. The processor time is the kernel's, counted in clock ticks
+// (usually 10 ms), so the second and third figures are that coarse.
 //
 // How it measures: before the program starts, the timer asks the X server for
 // the structure events of the root window's children (SubstructureNotify), so
@@ -30,7 +38,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -65,9 +76,31 @@ long WindowPid(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t pid
     return static_cast<long>(pid);
 }
 
+// The processor time the process has used, user and system, in clock ticks;
+// -1 when it cannot be read.
+long long ProcessorTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name in parentheses may hold blanks; the fields after it
+    // are the state and ten more, then utime and stime.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 11; ++i)
+        fields >> field;
+    long long user = 0;
+    long long system = 0;
+    if (!(fields >> user >> system))
+        return -1;
+    return user + system;
+}
+
 int Usage()
 {
-    std::fputs("usage: wagenuhr_map_timer [-C DIR] PROGRAM [ARGUMENT...]\n", stderr);
+    std::fputs("usage: wagenuhr_map_timer [-C DIR] [-i QUIET_MS] PROGRAM [ARGUMENT...]\n", stderr);
     return 2;
 }
 
@@ -77,9 +110,18 @@ int main(int argc, char* argv[])
 {
     int first = 1;
     const char* dir = nullptr;
-    if (argc > 2 && std::strcmp(argv[1], "-C") == 0) {
-        dir = argv[2];
-        first = 3;
+    long quietMs = -1;
+    for (;;) {
+        if (argc > first + 1 && std::strcmp(argv[first], "-C") == 0) {
+            dir = argv[first + 1];
+        } else if (argc > first + 1 && std::strcmp(argv[first], "-i") == 0) {
+            quietMs = std::strtol(argv[first + 1], nullptr, 10);
+            if (quietMs <= 0)
+                return Usage();
+        } else {
+            break;
+        }
+        first += 2;
     }
     if (first >= argc)
         return Usage();
@@ -150,6 +192,26 @@ int main(int argc, char* argv[])
         std::free(event);
     }
 
+    // After the map, the program's processor time is looked at every few
+    // milliseconds until it has stayed the same for quietMs.
+    double quietFrom = mappedAt;
+    long long ticks = -1;
+    if (mappedAt >= 0 && quietMs > 0) {
+        ticks = ProcessorTicks(child);
+        while (ticks >= 0 && NowMs() - quietFrom < static_cast<double>(quietMs)) {
+            if (NowMs() - start > 120000) {
+                std::fprintf(stderr, "wagenuhr_map_timer: %s did not fall quiet within 120 s\n", argv[first]);
+                ticks = -1;
+                break;
+            }
+            usleep(2000);
+            const long long now = ProcessorTicks(child);
+            if (now != ticks)
+                quietFrom = NowMs();
+            ticks = now;
+        }
+    }
+
     // SIGTERM, so that a profiler the program runs under can write its
     // figures; SIGKILL when it has not ended 60 seconds later.
     kill(child, SIGTERM);
@@ -162,6 +224,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "wagenuhr_map_timer: no window of %s was mapped\n", argv[first]);
         return 1;
     }
-    std::printf("%.3f\n", mappedAt - start);
+    if (quietMs <= 0) {
+        std::printf("%.3f\n", mappedAt - start);
+        return 0;
+    }
+    if (ticks < 0) {
+        std::fprintf(stderr, "wagenuhr_map_timer: no processor time of %s after the map\n", argv[first]);
+        return 1;
+    }
+    std::printf("%.3f %.3f %.0f\n", mappedAt - start, quietFrom - start,
+                static_cast<double>(ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
     return 0;
 }

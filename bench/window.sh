@@ -34,28 +34,8 @@ for tool in Xvfb python3; do
     command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-window.XXXXXX")
-xvfb_pid=""
-cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-exec {display_fd}> "$work/display"
-Xvfb -displayfd "$display_fd" -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.05
-done
-exec {display_fd}>&-
-[[ -s $work/display ]] || { echo "window.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb window
 
 # Each register sits next to its own copy of the program, as installed.
 source "$(dirname "${BASH_SOURCE[0]}")/registers.sh"

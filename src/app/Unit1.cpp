@@ -56,6 +56,19 @@ QString Counted(int count, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
 }
 
+// Whether the entry fields can take the current row's plate and vehicle
+// whole; if not, says so, and the row is not opened: a field would cut the
+// text, and "&Speichern" would then save what is left of it.
+bool EntryFieldsHoldCurrentRow(const TForm1& form)
+{
+    const std::int32_t r = form.StringGrid1->Row();
+    if (form.Edit_Kennzeichen->Holds(form.StringGrid1->Cells(0, r)) &&
+        form.Edit_Fahrzeug->Holds(form.StringGrid1->Cells(1, r)))
+        return true;
+    ShowMessage(QStringLiteral("Der Eintrag ist zu lang zum Bearbeiten und bleibt unverändert."));
+    return false;
+}
+
 // Runs `handler` of `form`, with `sender`, in the window's frame for event
 // handlers whenever `sender` sends `signal`.
 template <class Sender, class Signal>
@@ -231,6 +244,8 @@ void TForm1::BitBtn1Click(QObject*)
 void TForm1::BitBtn2Click(QObject*)
 {
     CreatePanels();
+    if (!EntryFieldsHoldCurrentRow(*this))
+        return;
     NewEntry = false;
     appendedRow_.reset();
     Panel1->show();
@@ -259,6 +274,9 @@ void TForm1::StringGrid1ContextPopup(QObject*, QPoint globalPos)
 
 void TForm1::PopupHUErledigtClick(QObject*)
 {
+    CreatePanels();
+    if (!EntryFieldsHoldCurrentRow(*this))
+        return;
     BitBtn2Click(BitBtn2);
     // The inspection passed: it falls due again two years on. The fields
     // only propose it; nothing changes until "&Speichern".

@@ -2,6 +2,9 @@
 
 #include "ansi_text.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace wagenuhr {
 
 QValidator::State AnsiTextValidator::validate(QString& input, int&) const
@@ -16,6 +19,13 @@ QValidator::State AnsiTextValidator::validate(QString& input, int&) const
 AnsiLineEdit::AnsiLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new AnsiTextValidator(this));
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+bool AnsiLineEdit::Holds(std::string_view bytes) const
+{
+    // Every Windows-1252 character is one UTF-16 unit, as the field counts.
+    return bytes.size() <= static_cast<std::size_t>(std::max(maxLength(), 0));
 }
 
 }  // namespace wagenuhr

@@ -1,8 +1,12 @@
 #include "vehicle_grid.h"
 
+#include "ansi_text.h"
+
 #include "platform/errors.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -162,6 +166,15 @@ void VehicleGrid::keyPressEvent(QKeyEvent* event)
         (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)) {
         event->accept();
         PopupAtCurrentRow();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        // The view would copy the current cell as it is shown, a long one
+        // shortened; the copy takes it whole.
+        event->accept();
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            QGuiApplication::clipboard()->setText(FromAnsi(Cells(current.column(), model_.TableRow(current.row()))));
         return;
     }
     QTableView::keyPressEvent(event);

@@ -7,6 +7,8 @@
 // table keeps the columns in the order the file gave them, so the commands,
 // the due check, the marks and the save read each column where it belongs.
 // Nothing of the new order is kept; every start shows the file's order.
+// The copy key copies the current cell whole, also where the grid shows it
+// shortened.
 #pragma once
 
 #include "register/vehicle_table.h"

@@ -7,6 +7,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <string_view>
 
 namespace wagenuhr {
 
@@ -30,6 +31,16 @@ const QList<int> TextRoles{Qt::DisplayRole};
 // A change of the due date also changes the whole row's highlight.
 const QList<int> MarkRoles{Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
 const QList<int> RowRoles{Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
+
+// What the grid shows of a cell.
+QString ShownText(std::string_view cell)
+{
+    if (cell.size() <= VehicleTableModel::ShownLength)
+        return FromAnsi(cell);
+    // Windows-1252 has one byte for each character, so the cut falls between
+    // two characters.
+    return FromAnsi(cell.substr(0, VehicleTableModel::ShownLength)) + QChar(u'…');
+}
 
 }  // namespace
 
@@ -58,7 +69,7 @@ QVariant VehicleTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return FromAnsi(table_.Cell(index.column(), TableRow(index.row())));
+        return ShownText(table_.Cell(index.column(), TableRow(index.row())));
     case Qt::BackgroundRole:
         if (const auto mark = RowMark(index.row()))
             return mark->background;
@@ -136,7 +147,7 @@ QVariant VehicleTableModel::headerData(int section, Qt::Orientation orientation,
         return {};
     if (!HasHeaderRow())
         return QString();
-    return FromAnsi(table_.Cell(section, 0));
+    return ShownText(table_.Cell(section, 0));
 }
 
 Qt::ItemFlags VehicleTableModel::flags(const QModelIndex& index) const

@@ -6,6 +6,14 @@
 // may announce two billion of either, and Qt's views keep state for every
 // row and column they are told of.
 //
+// The grid shows a cell of up to ShownLength characters whole (more than a
+// column as wide as a screen has room for), and of a longer one its first
+// ShownLength characters and "…": the view lays out every character it is
+// given to elide it, which for a cell of millions of characters costs
+// seconds and far more memory than the register, for the few words a column
+// shows. This is also what the grid hands to screen readers. The table keeps
+// and saves every cell whole.
+//
 // Once the model knows today's month, it marks the data rows by the state of
 // their due date: a row due this month in bold on red, an overdue row on
 // orange, a row due next month on yellow, every other row (a later date, or
@@ -21,6 +29,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +41,7 @@ class VehicleTableModel : public QAbstractTableModel {
 public:
     static constexpr int RowLimit = 1000000;
     static constexpr int ColumnLimit = 1000;
+    static constexpr std::size_t ShownLength = 1000;
 
     explicit VehicleTableModel(VehicleTable& table, QObject* parent = nullptr);
 

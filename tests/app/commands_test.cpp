@@ -5,6 +5,7 @@
 #include "../support/call_faults.h"
 
 #include "ansi_line_edit.h"
+#include "ansi_text.h"
 #include "clickable.h"
 #include "focus_button.h"
 #include "platform/syserror.h"
@@ -135,6 +136,52 @@ void EnterNewVehicle(TForm1& form, const QString& plate, const QString& vehicle,
     Type(year);
 }
 
+// A cell of `length` characters, with blanks (so that it is written in
+// quotes) and an umlaut, that ends in "Ende".
+QByteArray LongCell(qsizetype length)
+{
+    QByteArray cell;
+    while (cell.size() < length - 4)
+        cell += "Gr\xFCn 7 ";
+    cell.truncate(length - 4);
+    return cell + "Ende";
+}
+
+// Two vehicles as the program writes them: A-1 first, due March 2027 (or
+// `due`), with `cell` as its plate (column 0) or its description (column 1).
+QByteArray TwoVehiclesWith(int col, const QByteArray& cell, const QByteArray& due = "2027/03")
+{
+    const QByteArray quoted = '"' + cell + '"';
+    return "3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n" + (col == 0 ? quoted : QByteArray("A-1")) + ',' +
+           (col == 1 ? quoted : QByteArray("Erster")) + ',' + due + "\r\nB-2,Zweiter,2028/11\r\n";
+}
+
+// Opens the current row with "B&earbeiten": by Alt+E, by a click on the
+// button, or from the grid's context menu by Shift+F10 and the keys of
+// "HU &erledigt …" (its letter, which "B&earbeiten" shares, twice, then
+// Return).
+void OpenCurrentRow(TForm1& form, const QString& way)
+{
+    if (way == QLatin1String("Alt+E")) {
+        QTest::keyClick(form.StringGrid1, Qt::Key_E, Qt::AltModifier);
+    } else if (way == QLatin1String("button")) {
+        QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+    } else {
+        QTimer::singleShot(0, form.PopupMenu1, [] {
+            QWidget* menu = QApplication::activePopupWidget();
+            QVERIFY(menu);
+            QTest::keyClick(menu, Qt::Key_E);
+            QTest::keyClick(menu, Qt::Key_E);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::keyClick(form.StringGrid1, Qt::Key_F10, Qt::ShiftModifier);
+        // The window system gives the window its activation back once the
+        // menu is gone; the offscreen platform does not.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+}
+
 }  // namespace
 
 class CommandsTest : public QObject {
@@ -173,6 +220,11 @@ private slots:
     void saveFailingAtAnyCallKeepsTheWork();
     void entryFieldsTakeOnlyWindows1252_data();
     void entryFieldsTakeOnlyWindows1252();
+    void longCellIsSavedWhole_data();
+    void longCellIsSavedWhole();
+    void cellLongerThanTheFieldIsNotOpened_data();
+    void cellLongerThanTheFieldIsNotOpened();
+    void copyTakesTheCellWhole();
     void infoPanelClosesOnEveryClick_data();
     void infoPanelClosesOnEveryClick();
     void columnDraggedMovesTheViewOnly();
@@ -977,6 +1029,116 @@ void CommandsTest::entryFieldsTakeOnlyWindows1252()
         return;
     QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
     QVERIFY(s.rig.ReadData().endsWith("\r\nK," + saved + ",2015/07\r\n"));
+}
+
+void CommandsTest::longCellIsSavedWhole_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("way");
+    // Just above a line edit's default limit, and far above it.
+    for (const int length : {32768, 52000}) {
+        for (const int col : {0, 1}) {
+            for (const char* way : {"Alt+E", "button", "HU erledigt"}) {
+                QTest::addRow("%s of %d, %s", col == 0 ? "plate" : "description", length, way)
+                    << col << length << QString::fromLatin1(way);
+            }
+        }
+    }
+}
+
+void CommandsTest::longCellIsSavedWhole()
+{
+    QFETCH(int, col);
+    QFETCH(int, length);
+    QFETCH(QString, way);
+    const QByteArray cell = LongCell(length);
+    const QByteArray data = TwoVehiclesWith(col, cell);
+    Started s(data);
+    TForm1& form = *s.form;
+    QCOMPARE(form.StringGrid1->Row(), 1);
+    OpenCurrentRow(form, way);
+    QVERIFY(form.Panel1->isVisible());
+    wagenuhr::AnsiLineEdit* field = col == 0 ? form.Edit_Kennzeichen : form.Edit_Fahrzeug;
+    QCOMPARE(field->text().size(), length);
+    QVERIFY(field->text() == wagenuhr::FromAnsi(cell.toStdString()));
+    const bool inspection = way == QLatin1String("HU erledigt");
+    // The inspection passed: two years on is proposed, and the focus waits
+    // in the year.
+    QTRY_COMPARE(Focused(), inspection ? static_cast<QWidget*>(form.Edit_Jahr) : form.BitBtn5);
+    QCOMPARE(form.Edit_Jahr->text(), inspection ? QStringLiteral("2029") : QStringLiteral("2027"));
+    QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(s.rig.boxes.Seen().size(), 0);
+    QVERIFY(!form.Panel1->isVisible());
+    const QByteArray expected = inspection ? TwoVehiclesWith(col, cell, "2029/03") : data;
+    const QByteArray saved = s.rig.ReadData();
+    QCOMPARE(saved.size(), expected.size());
+    QVERIFY(saved == expected);
+    QCOMPARE(QByteArrayView(form.StringGrid1->Cells(col, 1)).size(), cell.size());
+}
+
+void CommandsTest::cellLongerThanTheFieldIsNotOpened_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("way");
+    for (const int col : {0, 1}) {
+        for (const char* way : {"Alt+E", "HU erledigt"})
+            QTest::addRow("%s, %s", col == 0 ? "plate" : "description", way) << col << QString::fromLatin1(way);
+    }
+}
+
+// The fields hold a cell of any length the register can hold in memory
+// short of two gigabytes; a longer one would be cut. Here a field's limit
+// is lowered to bring such a cell within a test's reach.
+void CommandsTest::cellLongerThanTheFieldIsNotOpened()
+{
+    QFETCH(int, col);
+    QFETCH(QString, way);
+    const QByteArray data = TwoVehiclesWith(col, LongCell(101));
+    Started s(data);
+    TForm1& form = *s.form;
+    wagenuhr::AnsiLineEdit* field = col == 0 ? form.Edit_Kennzeichen : form.Edit_Fahrzeug;
+    field->setMaxLength(100);
+    // The fields hold what the last opening of the panel left there.
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QTest::keyClicks(form.Edit_Kennzeichen, QStringLiteral("N-1"));
+    QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+    QVERIFY(!form.Panel1->isVisible());
+    ClickRow(form, 0);
+
+    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    OpenCurrentRow(form, way);
+    QTRY_COMPARE(s.rig.boxes.SeenTexts(),
+                 QStringList{QStringLiteral("Der Eintrag ist zu lang zum Bearbeiten und bleibt unverändert.")});
+    QCOMPARE(s.rig.boxes.Seen().front().title, QStringLiteral("Wagenuhr"));
+    QCOMPARE(s.rig.boxes.Unexpected(), 0);
+    QVERIFY(!form.Panel1->isVisible());
+    QCOMPARE(form.Edit_Kennzeichen->text(), QStringLiteral("N-1"));
+    QCOMPARE(form.Edit_Jahr->text(), QString());
+    QVERIFY(wagenuhr::NewEntry);
+    QCOMPARE(s.rig.ReadData(), data);
+
+    // At the field's limit the row opens as ever.
+    field->setMaxLength(101);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    OpenCurrentRow(form, way);
+    QVERIFY(form.Panel1->isVisible());
+    QCOMPARE(field->text().size(), 101);
+    QCOMPARE(s.rig.boxes.Seen().size(), 1);
+}
+
+void CommandsTest::copyTakesTheCellWhole()
+{
+    const QByteArray cell = LongCell(52000);
+    Started s(TwoVehiclesWith(1, cell));
+    TForm1& form = *s.form;
+    ClickRow(form, 0);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(Focused(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), wagenuhr::FromAnsi(cell.toStdString()));
+    // The grid shows the cell shortened.
+    QVERIFY(form.StringGrid1->currentIndex().data().toString().size() < 2000);
 }
 
 void CommandsTest::infoPanelClosesOnEveryClick_data()

@@ -2,10 +2,16 @@
 // while the table changes under it.
 #include "vehicle_table_model.h"
 
+#include "vehicle_grid.h"
+
+#include "register/data_file.h"
 #include "register/vehicle_table.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
@@ -38,6 +44,8 @@ private slots:
     void tableOfOneRowHasNoHeader();
     void setCellReportsExactlyThatCell();
     void hugeCountsAreShownUpToTheLimits();
+    void longCellIsShownShortenedAndSavedWhole_data();
+    void longCellIsShownShortenedAndSavedWhole();
 };
 
 void ModelTest::headerRowIsTheHeaderAndDataRowsFollow()
@@ -129,6 +137,62 @@ void ModelTest::hugeCountsAreShownUpToTheLimits()
     table.SetRowCount(3);
     model.Sync();
     QCOMPARE(model.rowCount(), 2);
+}
+
+void ModelTest::longCellIsShownShortenedAndSavedWhole_data()
+{
+    QTest::addColumn<int>("row");  // 0: the header row
+    QTest::addColumn<int>("length");
+    const int limit = static_cast<int>(VehicleTableModel::ShownLength);
+    QTest::newRow("ordinary") << 1 << 15;
+    QTest::newRow("at the limit") << 1 << limit;
+    QTest::newRow("one above the limit") << 1 << limit + 1;
+    QTest::newRow("a megabyte") << 1 << (1 << 20);
+    QTest::newRow("a megabyte in the header row") << 0 << (1 << 20);
+}
+
+// What the grid shows of a cell, on screen and to screen readers: the cell
+// whole up to the limit, its beginning and "…" beyond. The file keeps it
+// whole.
+void ModelTest::longCellIsShownShortenedAndSavedWhole()
+{
+    QFETCH(int, row);
+    QFETCH(int, length);
+    std::string cell;
+    while (cell.size() < static_cast<std::size_t>(length))
+        cell += "Gr\xFCn 7 ";
+    cell.resize(static_cast<std::size_t>(length));
+    const auto limit = static_cast<qsizetype>(VehicleTableModel::ShownLength);
+    const QString whole = QString::fromLatin1(cell.data(), length);
+    const QString shown = length <= limit ? whole : whole.left(limit) + QStringLiteral("…");
+
+    wagenuhr::VehicleGrid grid;
+    grid.Change([&](VehicleTable& table) { table = ThreeVehicles(); });
+    grid.SetCells(1, row, cell);
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QAbstractItemModel& model = *grid.model();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&grid);
+    QVERIFY(accessible && accessible->tableInterface());
+    if (row == 0) {
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), shown);
+        QCOMPARE(accessible->tableInterface()->columnDescription(1), shown);
+    } else {
+        QCOMPARE(model.index(row - 1, 1).data().toString(), shown);
+        QAccessibleInterface* shownCell = accessible->tableInterface()->cellAt(row - 1, 1);
+        QVERIFY(shownCell);
+        QCOMPARE(shownCell->text(QAccessible::Name), shown);
+    }
+    QCOMPARE(grid.Cells(1, row), cell);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Fahrzeuge.dat"));
+    wagenuhr::SaveGridToFile(grid.Table(), QFile::encodeName(path).toStdString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray quoted = '"' + QByteArray::fromStdString(cell) + '"';
+    QVERIFY(file.readAll().contains((row == 0 ? "\r\nKennzeichen," : "\r\nA-1,") + quoted + ','));
 }
 
 QTEST_MAIN(ModelTest)

@@ -79,6 +79,8 @@ std::vector<std::string> ExecArguments(const std::string& value)
                     if (std::string_view("\"`$\\").find(next) == std::string_view::npos)
                         ADD_FAILURE() << "a backslash before " << next << " in quotes in " << value;
                     ++i;
+                } else if (unescaped[i] == '`' || unescaped[i] == '$') {
+                    ADD_FAILURE() << "an unescaped " << unescaped[i] << " in quotes in " << value;
                 }
                 if (unescaped[i] == '%') {
                     if (i + 1 == unescaped.size() || unescaped[i + 1] != '%')

@@ -7,7 +7,7 @@
 // copy, it only turns off (Hidden=true), keeping its other lines. The entry
 // "wagenuhr-autostart.desktop" that tools/desktop-entries.sh wrote, with the
 // same mark, counts as the program's own: it starts the program with "auto"
-// just the same. Nothing here runs unless the user asks for it.
+// just the same. Nothing here writes unless the user asks for it.
 #pragma once
 
 #include "platform/folders.h"

@@ -2,7 +2,9 @@
 // on a register of a few vehicles in July 2015, on Qt's offscreen platform.
 // One vehicle is due that month, one the month after and two are overdue,
 // so that the grid shows every marking, the current row standing on the
-// first overdue one; the reminder notice that comes up first is closed.
+// first overdue one; the reminder notice that comes up first is closed. The
+// register lies where the packaged program keeps it, in a home folder made
+// for the picture.
 //
 //   window_shot OUTPUT.png [info|entry|menu]
 //
@@ -17,7 +19,6 @@
 #include "message_boxes.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QMenu>
@@ -30,6 +31,13 @@
 
 int main(int argc, char* argv[])
 {
+    // A home folder of its own, holding the register where the packaged
+    // program keeps it: the info panel names it as a user's would be named.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_DATA_HOME");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
     if (argc < 2) {
@@ -38,9 +46,9 @@ int main(int argc, char* argv[])
     }
     const QString view = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("Fahrzeuge.dat")));
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+    const wagenuhr::RegisterFolder folder = wagenuhr::FindRegisterFolder(true);
+    QFile file(QFile::decodeName(QByteArray::fromStdString(folder.DataFile())));
+    if (folder.makeError != 0 || !file.open(QIODevice::WriteOnly))
         return 1;
     file.write("7\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                "\"D-EF 42\",\"Kombi Familie\",2015/08\r\n"
@@ -59,7 +67,7 @@ int main(int argc, char* argv[])
     });
     notice.start(10);
 
-    wagenuhr::TForm1 form(QDir(dir.path()).absolutePath().toStdString() + "/", {2015, 7}, "");
+    wagenuhr::TForm1 form(folder, {2015, 7}, "");
     form.show();
     if (view == QLatin1String("info"))
         form.Image1Click(form.Image1);

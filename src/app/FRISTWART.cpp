@@ -23,6 +23,9 @@ int main(int argc, char* argv[])
     // The first argument as the process received it, before Qt takes its own
     // options out of the list.
     const std::string firstArgument = argc > 1 ? argv[1] : "";
+    // Next to the program, or in the user's data folder for the packaged
+    // program, made there at the first start.
+    const wagenuhr::RegisterFolder folder = wagenuhr::FindRegisterFolder(wagenuhr::PackagedBuild());
 
     // In normal mode the window opens whatever the register holds: its
     // reading and sorting start now, on a thread of their own, and run while
@@ -32,9 +35,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<wagenuhr::RegisterReadAhead> readAhead;
     std::optional<wagenuhr::FontWarmUp> fonts;
     if (!wagenuhr::IsAutostart(firstArgument)) {
-        const std::string dir = wagenuhr::ExecutableDir();
-        if (!dir.empty())
-            readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(dir + wagenuhr::DataFileName);
+        readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(folder.DataFile());
         // A register of tens of thousands of vehicles takes longer to read
         // and sort than Qt takes to start: the window then waits for it, and
         // a thread loading the font configuration beside it would only slow
@@ -42,8 +43,8 @@ int main(int argc, char* argv[])
         // 3 ms later with it, 10,000 vehicles 2.6 ms sooner.)
         constexpr std::uintmax_t kLongRegisterBytes = 2 << 20;
         std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(dir + wagenuhr::DataFileName, error);
-        if (dir.empty() || error || size < kLongRegisterBytes)
+        const std::uintmax_t size = std::filesystem::file_size(folder.DataFile(), error);
+        if (error || size < kLongRegisterBytes)
             fonts.emplace();
     }
 
@@ -51,9 +52,8 @@ int main(int argc, char* argv[])
     // The name only: a display name would be appended to the window's caption.
     QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
 
-    const std::string programDir = wagenuhr::ProgramDir();
     const wagenuhr::YearMonth today = wagenuhr::LocalYearMonth();
-    if (wagenuhr::IsAutostart(firstArgument) && wagenuhr::NothingDueAtLogin(programDir + wagenuhr::DataFileName, today)) {
+    if (wagenuhr::IsAutostart(firstArgument) && wagenuhr::NothingDueAtLogin(folder.DataFile(), today)) {
         // Nothing to show and nothing left to write: the program ends here.
         // Tearing the application object down would load the system's whole
         // font configuration only to release it again, which costs the login
@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
 
     if (fonts)
         fonts->ListFonts();
-    wagenuhr::TForm1 form(programDir, today, firstArgument, std::move(readAhead));
+    wagenuhr::TForm1 form(folder, today, firstArgument, std::move(readAhead));
     // The window's controls have measured their texts: the list is made.
     fonts.reset();
     form.show();

@@ -9,6 +9,7 @@
 #include "vehicle_grid.h"
 
 #include "platform/integer.h"
+#include "register/autostart_entry.h"
 #include "register/calendar_export.h"
 #include "register/data_file.h"
 #include "register/login_check.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -80,27 +82,16 @@ void ConnectHandler(TForm1* form, Sender* sender, Signal signal, void (TForm1::*
 
 }  // namespace
 
-std::string ProgramDir()
-{
-    std::string dir = ExecutableDir();
-    if (!dir.empty())
-        return dir;
-    dir = QCoreApplication::applicationDirPath().toStdString();
-    if (dir.empty() || dir.back() != '/')
-        dir += '/';
-    return dir;
-}
-
 void ShowVehicleCount()
 {
     if (Form1)
         Form1->LabelAnzahl->setText(FromAnsi(VehicleCountText(Form1->StringGrid1->Table())));
 }
 
-TForm1::TForm1(std::string programDir, YearMonth today, std::string firstArgument,
+TForm1::TForm1(RegisterFolder folder, YearMonth today, std::string firstArgument,
                std::unique_ptr<RegisterReadAhead> readAhead, QWidget* parent)
     : QWidget(parent),
-      programDir_(std::move(programDir)),
+      folder_(std::move(folder)),
       today_(today),
       firstArgument_(std::move(firstArgument)),
       readAhead_(std::move(readAhead))
@@ -149,8 +140,14 @@ void TForm1::ConnectPanelHandlers()
     ConnectHandler(this, BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
     ConnectHandler(this, BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
     ConnectHandler(this, Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
-    for (ClickableLabel* label : {Label7, Label8, Label9, Label11, Label12, Label10, Image2})
+    for (ClickableLabel* label : {Label7, Label8, Label9, Label11, Label12, Label10, Image2, Label13})
         ConnectHandler(this, label, &ClickableLabel::clicked, &TForm1::Panel2Click);
+    // Whether the switch went through or not, the box then shows what the
+    // autostart folder holds.
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+        RunHandler([this] { CheckBox1Click(CheckBox1); });
+        ShowLoginCheck();
+    });
 }
 
 void TForm1::CreatePopupMenu()
@@ -198,8 +195,9 @@ void TForm1::CloseFromReminder()
 
 void TForm1::FormCreate(QObject*)
 {
-    DataFile = programDir_ + DataFileName;
+    DataFile = folder_.DataFile();
     const std::unique_ptr<RegisterReadAhead> readAhead = std::move(readAhead_);
+    folder_.CheckMade();
     StringGrid1->Change([&](VehicleTable& table) {
         if (readAhead && readAhead->Path() == DataFile)
             readAhead->Take(table, dataFileStamp_);
@@ -392,6 +390,8 @@ void TForm1::BitBtn5Click(QObject*)
 void TForm1::Image1Click(QObject*)
 {
     CreatePanels();
+    // The desktop's own start-up settings may have changed the entry since.
+    ShowLoginCheck();
     Panel2->show();
     Panel2->raise();
 }
@@ -400,6 +400,20 @@ void TForm1::Panel2Click(QObject*)
 {
     CreatePanels();
     Panel2->hide();
+}
+
+void TForm1::ShowLoginCheck()
+{
+    CheckBox1->setChecked(LoginCheckIsOn(AutostartFolder()));
+}
+
+void TForm1::CheckBox1Click(QObject*)
+{
+    CreatePanels();
+    if (CheckBox1->isChecked())
+        SwitchLoginCheckOn(AutostartFolder(), ProgramForLoginCheck(PackagedBuild()));
+    else
+        SwitchLoginCheckOff(AutostartFolder());
 }
 
 }  // namespace wagenuhr

@@ -3,6 +3,7 @@
 
 #include "register/data_file.h"
 #include "register/due_check.h"
+#include "register/register_folder.h"
 #include "register/register_start.h"
 
 #include <QPoint>
@@ -14,6 +15,7 @@
 #include <string>
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -29,12 +31,13 @@ class VehicleGrid;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // `programDir` ends in "/" and holds the data file; `today` is the month
-    // the reminder checks; `firstArgument` is the program's first
-    // command-line argument ("" when there is none). Runs FormCreate, which
-    // takes the register from `readAhead` when that reads the window's data
-    // file, and reads it itself otherwise.
-    TForm1(std::string programDir, YearMonth today, std::string firstArgument,
+    // `folder` holds the data file (a folder that could not be made is
+    // reported by FormCreate); `today` is the month the reminder checks;
+    // `firstArgument` is the program's first command-line argument ("" when
+    // there is none). Runs FormCreate, which takes the register from
+    // `readAhead` when that reads the window's data file, and reads it
+    // itself otherwise.
+    TForm1(RegisterFolder folder, YearMonth today, std::string firstArgument,
            std::unique_ptr<RegisterReadAhead> readAhead = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -57,6 +60,9 @@ public:
     void BitBtn5Click(QObject* Sender);
     void Image1Click(QObject* Sender);
     void Panel2Click(QObject* Sender);
+    // "Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen" clicked: writes or
+    // removes the autostart entry as the box now says.
+    void CheckBox1Click(QObject* Sender);
     void Edit_MonatExit(QObject* Sender);
     void StringGrid1DblClick(QObject* Sender);
     // The grid's context menu for the current row, at `globalPos`.
@@ -96,6 +102,10 @@ public:
     ClickableLabel* Label12 = nullptr;
     ClickableLabel* Label10 = nullptr;
     ClickableLabel* Image2 = nullptr;
+    // Where the register is: "Ihre Fahrzeugliste: " and the data file's path.
+    ClickableLabel* Label13 = nullptr;
+    // The login check: on while the autostart entry is.
+    QCheckBox* CheckBox1 = nullptr;
 
     // The grid's context menu: "B&earbeiten", "&Löschen", "HU &erledigt …",
     // "Als &Kalender exportieren …".
@@ -113,6 +123,8 @@ private:
     void ConnectHandlers();
     void ConnectPanelHandlers();
     void FocusChanged(QWidget* old, QWidget* now);
+    // The check box shows whether the autostart entry is on.
+    void ShowLoginCheck();
     // Saves the whole table to DataFile, as "&Speichern" does. When the file
     // is no longer what this window last read or wrote (another copy of the
     // program saved, a backup was put back, the file is gone), the user is
@@ -123,7 +135,7 @@ private:
     // keeps it from being shown where it is not yet.
     void CloseFromReminder();
 
-    std::string programDir_;
+    RegisterFolder folder_;
     YearMonth today_;
     std::string firstArgument_;
     std::unique_ptr<RegisterReadAhead> readAhead_;
@@ -140,15 +152,13 @@ private:
 
 // The main window.
 extern TForm1* Form1;
-// Full path of the data file: ProgramDir followed by "Fahrzeuge.dat".
+// Full path of the data file: the register's folder followed by
+// "Fahrzeuge.dat".
 extern std::string DataFile;
 // Number of vehicles due in the current month.
 extern int DueCount;
 // Mode of the entry panel: true adds a new row, false changes the current one.
 extern bool NewEntry;
-
-// The directory that holds the running program, ending in "/".
-std::string ProgramDir();
 
 // Shows the number of vehicles in the main window's count label.
 void ShowVehicleCount();

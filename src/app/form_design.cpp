@@ -7,7 +7,12 @@
 #include "focus_button.h"
 #include "vehicle_grid.h"
 
+#include "platform/folders.h"
+
+#include <QCheckBox>
+#include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImageReader>
@@ -65,6 +70,30 @@ Label* PlaceLabel(Label* label, const char* name, int left, int top, int width, 
     FitLabel(label, font);
     return label;
 }
+
+// While the info panel is shown, its check box answers Alt+A: the button
+// "&Anlegen" beneath the panel gives up its mnemonic meanwhile. Both at once
+// would make the key ambiguous, and Qt hands an ambiguous key to each in
+// turn.
+class MnemonicBeneath : public QObject {
+public:
+    MnemonicBeneath(QWidget* panel, QAbstractButton* beneath) : QObject(panel), beneath_(beneath)
+    {
+        panel->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            beneath_->setShortcut(QKeySequence());
+        else if (event->type() == QEvent::Hide)
+            beneath_->setShortcut(QKeySequence::mnemonic(beneath_->text()));
+        return false;
+    }
+
+private:
+    QAbstractButton* beneath_;
+};
 
 }  // namespace
 
@@ -181,6 +210,23 @@ void TForm1::CreateInfoPanel()
     Label10 = label("Label10", QStringLiteral("zum Schließen hier klicken"), 240, 192, 157, 16, infoFont);
     Image2 = Place(new ClickableLabel(Panel2), "Image2", 377, 251, 32, 32);
     Image2->setPixmap(Picture(":/res/emblem-32.png"));
+
+    // What to back up: the data file, the home folder written as "~". A
+    // path too long for the panel's width loses its middle; the label's
+    // tooltip holds it whole.
+    const QString path = QFile::decodeName(QByteArray::fromStdString(PathForDisplay(DataFile, HomeFolder())));
+    const QString register_ = QStringLiteral("Ihre Fahrzeugliste: ") + path;
+    constexpr int kRegisterWidth = 372;
+    Label13 = label("Label13", QFontMetrics(infoFont).elidedText(register_, Qt::ElideMiddle, kRegisterWidth), 34, 220,
+                    kRegisterWidth, 16, infoFont);
+    Label13->setToolTip(register_);
+
+    CheckBox1 = Place(new QCheckBox(QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"), Panel2),
+                      "CheckBox1", 34, 246, 0, 20);
+    CheckBox1->setFont(infoFont);
+    // Only the box and its text take a click; the panel around them closes.
+    CheckBox1->resize(CheckBox1->sizeHint().width(), 20);
+    new MnemonicBeneath(Panel2, BitBtn1);
 }
 
 }  // namespace wagenuhr

@@ -21,6 +21,12 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, int errnum)
                          SysErrorMessage(errnum));
 }
 
+EFDeleteError EFDeleteError::CannotDelete(std::string_view path, int errnum)
+{
+    return EFDeleteError("Datei \"" + std::string(path) + "\" kann nicht gelöscht werden. " +
+                         SysErrorMessage(errnum));
+}
+
 EFOpenError EFOpenError::CannotOpen(std::string_view path, int errnum)
 {
     return EFOpenError("Datei " + std::string(path) + " kann nicht geöffnet werden. " +

@@ -33,6 +33,14 @@ public:
     static EFCreateError CannotCreate(std::string_view path, int errnum);
 };
 
+// A file cannot be removed:
+// "Datei "<path>" kann nicht gelöscht werden. <system text>".
+class EFDeleteError : public Exception {
+public:
+    using Exception::Exception;
+    static EFDeleteError CannotDelete(std::string_view path, int errnum);
+};
+
 // A file exists but cannot be read:
 // "Datei <path> kann nicht geöffnet werden. <system text>".
 class EFOpenError : public Exception {

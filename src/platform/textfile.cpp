@@ -8,9 +8,11 @@
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <optional>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace wagenuhr {
@@ -91,37 +93,66 @@ bool ReadAll(int fd, std::string& out)
     }
 }
 
-// The temporary file of a save: "." + the file's name + "." + the saving
-// process + "." + an attempt number + ".tmp".
-std::string TempName(const std::string& base, pid_t pid, unsigned attempt)
+// The temporary file of a save: "." + the file's name + "." + the machine
+// + "." + the saving process + "." + an attempt number + ".tmp".
+std::string TempName(const std::string& base, const std::string& machine, pid_t pid, unsigned attempt)
 {
-    return "." + base + "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
+    return "." + base + "." + machine + "." + std::to_string(pid) + "." + std::to_string(attempt) + ".tmp";
 }
 
-// The process that made `name`, when it is a temporary file of a save of
-// `base`; 0 otherwise.
-pid_t TempOwner(std::string_view name, const std::string& base)
+// Who made a temporary file of a save.
+struct TempMaker {
+    std::string_view machine;  // empty in the older names, which name no machine
+    pid_t pid = 0;
+};
+
+// The maker of `name`, when it is a temporary file of a save of `base`, in
+// either form of the name.
+std::optional<TempMaker> TempMakerOf(std::string_view name, const std::string& base)
 {
     const std::string prefix = "." + base + ".";
     constexpr std::string_view suffix = ".tmp";
     if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-        return 0;
-    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    const auto dot = middle.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == middle.size())
-        return 0;
+        return std::nullopt;
+    std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     const auto digits = [](std::string_view text) {
-        return text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    if (!digits(middle.substr(0, dot)) || !digits(middle.substr(dot + 1)))
-        return 0;
-    pid_t pid = 0;
-    for (char c : middle.substr(0, dot))
-        pid = pid * 10 + (c - '0');
-    return pid;
+    // From the right: the attempt, the process, then the machine, whose
+    // name may hold dots of its own.
+    const auto lastDot = middle.rfind('.');
+    if (lastDot == std::string_view::npos || !digits(middle.substr(lastDot + 1)))
+        return std::nullopt;
+    middle = middle.substr(0, lastDot);
+    TempMaker maker;
+    const auto pidDot = middle.rfind('.');
+    if (pidDot != std::string_view::npos) {
+        maker.machine = middle.substr(0, pidDot);
+        if (maker.machine.empty())
+            return std::nullopt;
+        middle = middle.substr(pidDot + 1);
+    }
+    if (!digits(middle))
+        return std::nullopt;
+    for (char c : middle)
+        maker.pid = maker.pid * 10 + (c - '0');
+    return maker;
 }
 
 }  // namespace
+
+std::string MachineName()
+{
+    utsname system {};
+    std::string name = ::uname(&system) == 0 ? system.nodename : "";
+    for (char& c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.'))
+            c = '_';
+    }
+    return name.empty() ? "_" : name;
+}
 
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
@@ -220,9 +251,10 @@ LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), targe
     // new file.
     const std::string dir = DirectoryOf(target_);
     const std::string base = BaseOf(target_);
+    const std::string machine = MachineName();
     int createErr = 0;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = dir + "/" + TempName(base, ::getpid(), attempt);
+        std::string candidate = dir + "/" + TempName(base, machine, ::getpid(), attempt);
         fd_ = sys::Open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             tempPath_ = std::move(candidate);
@@ -354,12 +386,20 @@ void LineFileWriter::RemoveLeftovers()
     DIR* folder = ::opendir(dir.c_str());
     if (folder == nullptr)
         return;
+    const std::string machine = MachineName();
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(folder)) {
-        const pid_t owner = TempOwner(entry->d_name, base);
+        const std::optional<TempMaker> maker = TempMakerOf(entry->d_name, base);
+        // Only this machine's processes can be asked whether they still run:
+        // a folder shared with another machine (a home folder on NFS) holds
+        // that machine's saves too. The older names, which name no machine,
+        // are judged as they always were.
+        if (!maker || (!maker->machine.empty() && maker->machine != machine))
+            continue;
         // A process that still runs may be another copy of the program in
         // the middle of its own save; only files of processes gone are
         // removed.
+        const pid_t owner = maker->pid;
         if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
             stale.push_back(dir + "/" + entry->d_name);
     }

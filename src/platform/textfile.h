@@ -31,6 +31,12 @@ TextLines ReadTextLines(const std::string& path);
 // `path` when a target is too long to be read.
 std::string ResolveLinks(const std::string& path);
 
+// The name of this machine in the names of the temporary files of its
+// saves, which tells them from those of another machine that shares the
+// folder: the host name, each character other than a letter, digit, ".",
+// "-" or "_" written "_".
+std::string MachineName();
+
 // Replaces a file with new content, line by line, each line ended by CR LF.
 //
 // The content goes to a new file beside the old one, which replaces it by a
@@ -42,8 +48,9 @@ std::string ResolveLinks(const std::string& path);
 // content is put back when that fails (a crash during such a rewrite can
 // leave the file cut short). Every failure raises EFCreateError naming
 // `path`; a new file that was not committed is removed, and a save that
-// succeeds removes the temporary files of earlier saves whose process was
-// killed. Every system call goes through the wrappers of syscalls.h.
+// succeeds removes the temporary files of earlier saves on this machine
+// whose process was killed. Every system call goes through the wrappers of
+// syscalls.h.
 class LineFileWriter {
 public:
     explicit LineFileWriter(std::string path);

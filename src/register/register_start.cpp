@@ -2,22 +2,9 @@
 
 #include "table_ops.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace wagenuhr {
-
-std::string ExecutableDir()
-{
-    std::error_code error;
-    std::string dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
-    if (error || dir.empty())
-        return "";
-    if (dir.back() != '/')
-        dir += '/';
-    return dir;
-}
 
 void ReadRegisterForWindow(VehicleTable& table, const std::string& path, DataFileStamp* read)
 {

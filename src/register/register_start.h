@@ -12,10 +12,6 @@
 
 namespace wagenuhr {
 
-// The folder of the running program's file, ending in "/", from
-// /proc/self/exe; "" where that cannot be read.
-std::string ExecutableDir();
-
 // Reads the register at `path` into `table` as the window's start does:
 // writes the default register where there is no file, reads the file (`read`,
 // when given, becoming its stamp as LoadGridFromFile says), then sorts the

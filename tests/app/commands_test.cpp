@@ -1144,7 +1144,8 @@ void CommandsTest::copyTakesTheCellWhole()
 void CommandsTest::infoPanelClosesOnEveryClick_data()
 {
     QTest::addColumn<QString>("target");
-    for (const char* name : {"Panel2", "Label7", "Label8", "Label9", "Label11", "Label12", "Label10", "Image2"})
+    for (const char* name :
+         {"Panel2", "Label7", "Label8", "Label9", "Label11", "Label12", "Label10", "Image2", "Label13"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -7,9 +7,13 @@
 #include "vehicle_grid.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using wagenuhr::TForm1;
@@ -21,6 +25,9 @@ private slots:
     void controls_data();
     void controls();
     void controlsKeepTheirPlacesWhenTheWindowIsResized();
+    void infoPanelsControlsLieApartWithinIt();
+    void infoLineNamesTheRegisterWithTheHomeAsTilde_data();
+    void infoLineNamesTheRegisterWithTheHomeAsTilde();
     void texts();
     void grid();
     void headerRowIsDrawnInLightBlue();
@@ -92,6 +99,7 @@ void DesignTest::controls_data()
         {"Label12", "Panel2", {34, 155, 118, 16}, 13, false, false},
         {"Label10", "Panel2", {240, 192, 157, 16}, 13, false, false},
         {"Image2", "Panel2", {377, 251, 32, 32}, 11, false, false},
+        {"Label13", "Panel2", {34, 220, 372, 16}, 13, false, false},
     };
     for (const Row& row : rows)
         QTest::newRow(row.name) << row.name << row.parent << row.rect << row.px << row.bold << row.underline;
@@ -142,6 +150,76 @@ void DesignTest::controlsKeepTheirPlacesWhenTheWindowIsResized()
     form.resize(300, 200);
     QTRY_COMPARE(form.size(), QSize(300, 200));
     QCOMPARE(form.StringGrid1->geometry(), QRect(15, 40, 406, 231));
+}
+
+// The check box and the line that names the register fit in beside the
+// designed controls, with this system's faces.
+void DesignTest::infoPanelsControlsLieApartWithinIt()
+{
+    FormRig rig;
+    TForm1& form = rig.Create();
+    QCOMPARE(form.CheckBox1->parentWidget(), form.Panel2);
+    QCOMPARE(form.CheckBox1->pos(), QPoint(34, 246));
+    QCOMPARE(form.CheckBox1->height(), 20);
+    QCOMPARE(form.CheckBox1->font().pixelSize(), 13);
+    QVERIFY(form.CheckBox1->width() >= form.CheckBox1->sizeHint().width());
+    QCOMPARE(form.CheckBox1->text(), QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"));
+    const QList<QWidget*> controls = form.Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 9);
+    // Where a control draws: a label its text, the others their whole place.
+    auto drawn = [](const QWidget* control) {
+        const auto* label = qobject_cast<const QLabel*>(control);
+        return label && label->pixmap().isNull() ? QRect(control->pos(), label->sizeHint().boundedTo(control->size()))
+                                                 : control->geometry();
+    };
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QVERIFY2(form.Panel2->rect().contains(controls[i]->geometry()), qPrintable(controls[i]->objectName()));
+        for (qsizetype k = i + 1; k < controls.size(); ++k)
+            QVERIFY2(!drawn(controls[i]).intersects(drawn(controls[k])),
+                     qPrintable(controls[i]->objectName() + QStringLiteral(" over ") + controls[k]->objectName()));
+    }
+}
+
+void DesignTest::infoLineNamesTheRegisterWithTheHomeAsTilde_data()
+{
+    QTest::addColumn<QString>("underHome");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("packaged") << ".local/share/Wagenuhr/"
+                              << "Ihre Fahrzeugliste: ~/.local/share/Wagenuhr/Fahrzeuge.dat";
+    QTest::newRow("a copy in a folder of its own") << "Programme/Wagenuhr/"
+                                                   << "Ihre Fahrzeugliste: ~/Programme/Wagenuhr/Fahrzeuge.dat";
+    QTest::newRow("too long for the panel")
+        << "Programme/ein/sehr/langer/Weg/zum/Programm/und/seiner/Liste/"
+        << "Ihre Fahrzeugliste: ~/Programme/ein/sehr/langer/Weg/zum/Programm/und/seiner/Liste/Fahrzeuge.dat";
+}
+
+// The info panel says where the register is, so that the user knows what to
+// back up; a click on the line closes the panel like its other labels.
+void DesignTest::infoLineNamesTheRegisterWithTheHomeAsTilde()
+{
+    QFETCH(QString, underHome);
+    QFETCH(QString, shown);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QVERIFY(QDir(home.path()).mkpath(underHome));
+    FormRig rig;
+    TForm1 form((home.path() + u'/' + underHome).toStdString(), {2013, 1}, "");
+    rig.boxes.SetMainWindow(&form);
+    form.CreatePanels();
+    qputenv("HOME", oldHome);
+    QCOMPARE(form.Label13->toolTip(), shown);
+    const QString text = form.Label13->text();
+    if (form.Label13->fontMetrics().horizontalAdvance(shown) <= 372) {
+        QCOMPARE(text, shown);
+    } else {
+        // The middle gives way; start and end stay.
+        QVERIFY2(text.contains(QChar(0x2026)) && text.endsWith(QStringLiteral("Liste/Fahrzeuge.dat")), qPrintable(text));
+        QVERIFY(text.startsWith(QStringLiteral("Ihre Fahrzeugliste: ~/")));
+    }
+    QVERIFY(form.Label13->width() <= 372);
+    QCOMPARE(rig.boxes.Seen().size(), 0);
 }
 
 void DesignTest::texts()

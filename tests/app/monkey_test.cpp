@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -310,7 +311,8 @@ public:
                     form.Edit_Jahr,      form.Image1,       form.LabelAnzahl,    form.Label1,
                     form.Label2,         form.Label5,       form.Panel1,         form.Panel2,
                     form.Label7,         form.Label8,       form.Label9,         form.Label10,
-                    form.Label11,        form.Label12,      form.Image2,         form.StringGrid1->viewport(),
+                    form.Label11,        form.Label12,      form.Image2,         form.Label13,
+                    form.CheckBox1,      form.StringGrid1->viewport(),
                     form.StringGrid1->viewport(), form.StringGrid1->horizontalHeader(),
                     form.StringGrid1->verticalScrollBar(), &form};
         lastFile_ = Stamp(wagenuhr::DataFile);
@@ -734,6 +736,19 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
         QByteArray home;
         ~RestoreHome() { qputenv("HOME", home); }
     } restoreHome{oldHome};
+    // So is the autostart folder that the info panel's check box writes to.
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    struct RestoreConfig {
+        QByteArray config;
+        bool set;
+        ~RestoreConfig()
+        {
+            if (set)
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } restoreConfig{oldConfig, hadConfig};
     {
         QFile file(dir.filePath(QStringLiteral("Fahrzeuge.dat")));
         QVERIFY(file.open(QIODevice::WriteOnly));

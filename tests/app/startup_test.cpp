@@ -4,6 +4,12 @@
 
 #include "vehicle_grid.h"
 
+#include "platform/syserror.h"
+#include "register/register_folder.h"
+
+#include "../support/scoped_env.h"
+#include "../support/temp_dir.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
@@ -59,6 +65,10 @@ private slots:
     void countFailureInTheFileSkipsSortAndCount();
     void fileThatCannotBeCreated_data();
     void fileThatCannotBeCreated();
+    void packagedFirstStartMakesTheFolderAndTheRegister_data();
+    void packagedFirstStartMakesTheFolderAndTheRegister();
+    void packagedFolderThatCannotBeMade_data();
+    void packagedFolderThatCannotBeMade();
     void readAheadOfAnotherFileIsNotTaken();
 };
 
@@ -247,6 +257,61 @@ void StartupTest::fileThatCannotBeCreated()
                                  .arg(QString::fromStdString(missing))),
              qPrintable(text));
     QVERIFY2(text.endsWith(u'.') && !text.endsWith(QStringLiteral("..")), qPrintable(text));
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("xx Fahrzeuge"));
+}
+
+void StartupTest::packagedFirstStartMakesTheFolderAndTheRegister_data()
+{
+    ReadAheadOrNot();
+}
+
+// The packaged program's first start makes the user's data folder, closed to
+// others, and writes the default register there.
+void StartupTest::packagedFirstStartMakesTheFolderAndTheRegister()
+{
+    QFETCH(bool, readAhead);
+    FormRig rig;
+    const std::string dataHome = rig.Dir() + "home/.local/share";
+    const wagenuhr::RegisterFolder folder =
+        wagenuhr::FindRegisterFolder(true, wagenuhr::test::EnvironmentOf({{"XDG_DATA_HOME", dataHome}}));
+    wagenuhr::TForm1 form(folder, YearMonth{2015, 10}, "",
+                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(folder.DataFile()) : nullptr);
+    rig.boxes.SetMainWindow(&form);
+    QCOMPARE(wagenuhr::DataFile, dataHome + "/Wagenuhr/Fahrzeuge.dat");
+    QFile file(QString::fromStdString(wagenuhr::DataFile));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), DefaultDataFile);
+    for (const char* made : {"home", "home/.local", "home/.local/share", "home/.local/share/Wagenuhr"})
+        QCOMPARE(wagenuhr::test::ModeOf(rig.Dir() + made) & 077u, 0u);
+    QCOMPARE(RowText(form, 1), QStringLiteral("AB-CD 123|Auto Mustermann|2015/11"));
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("1 Fahrzeug"));
+    QCOMPARE(rig.boxes.Seen().size(), 0);
+}
+
+void StartupTest::packagedFolderThatCannotBeMade_data()
+{
+    ReadAheadOrNot();
+}
+
+// A data folder that cannot be made is reported as a data file that cannot
+// be created, with the data file's path and the system's reason.
+void StartupTest::packagedFolderThatCannotBeMade()
+{
+    QFETCH(bool, readAhead);
+    FormRig rig;
+    wagenuhr::test::WriteBytes(rig.Dir() + "datei", "x");
+    const wagenuhr::RegisterFolder folder = wagenuhr::FindRegisterFolder(
+        true, wagenuhr::test::EnvironmentOf({{"HOME", rig.Dir() + "datei"}}));
+    rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    wagenuhr::TForm1 form(folder, YearMonth{2015, 11}, "",
+                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(folder.DataFile()) : nullptr);
+    rig.boxes.SetMainWindow(&form);
+    QCOMPARE(rig.boxes.SeenTexts(),
+             QStringList{QStringLiteral("Datei \"%1datei/.local/share/Wagenuhr/Fahrzeuge.dat\" kann nicht erstellt "
+                                        "werden. %2.")
+                             .arg(QString::fromStdString(rig.Dir()),
+                                  QString::fromStdString(wagenuhr::SysErrorMessage(ENOTDIR)))});
+    QCOMPARE(rig.boxes.Seen().front().icon, QMessageBox::Critical);
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("xx Fahrzeuge"));
 }
 

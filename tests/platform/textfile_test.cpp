@@ -6,6 +6,7 @@
 #include "../support/child_process.h"
 #include "../support/temp_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -415,22 +416,41 @@ INSTANTIATE_TEST_SUITE_P(Groups, WriterGroup,
                                          GroupCase{"UserOutsideTheGroupGetsHisOwn", true, 0, 65534}),
                          [](const testing::TestParamInfo<GroupCase>& p) { return std::string(p.param.name); });
 
+// The number of a process that has ended.
+pid_t GoneProcess()
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// A folder with a register, and the numbers of a process that has gone and
+// of one that runs.
+class Leftovers : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(path, "old\r\n");
+        const pid_t gone = GoneProcess();
+        ASSERT_GT(gone, 0);
+        dead = std::to_string(gone);
+    }
+
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    std::string dead;
+    const std::string running = std::to_string(getppid());
+};
+
 // The temporary files of saves that were killed go with the next save that
 // succeeds, once their process has gone; those of a process that still runs
 // (another copy, perhaps in the middle of its own save) and files of other
-// names stay.
-TEST(LineFileWriter, SuccessfulSaveRemovesLeftoversOfGoneProcesses)
+// names stay. The names here are of the older form, without the machine.
+TEST_F(Leftovers, SuccessfulSaveRemovesLeftoversOfGoneProcesses)
 {
-    TempDir dir;
-    const std::string path = dir.File("Fahrzeuge.dat");
-    WriteBytes(path, "old\r\n");
-    const pid_t gone = fork();
-    if (gone == 0)
-        _exit(0);
-    ASSERT_GT(gone, 0);
-    waitpid(gone, nullptr, 0);
-    const std::string dead = std::to_string(gone);
-    const std::string running = std::to_string(getppid());
     const std::vector<std::string> stay = {".Fahrzeuge.dat." + running + ".0.tmp", ".Fahrzeuge.dat.x" + dead + ".0.tmp",
                                            ".Fahrzeuge.dat." + dead + ".0.tmp~", ".Andere.dat." + dead + ".0.tmp",
                                            "Fahrzeuge.dat." + dead + ".0.tmp"};
@@ -457,6 +477,68 @@ TEST(LineFileWriter, SuccessfulSaveRemovesLeftoversOfGoneProcesses)
     for (const auto& name : stay)
         WriteBytes(dir.File("expected/" + name), "");
     EXPECT_EQ(ListDir(dir.Path()), ListDir(dir.File("expected")) + "expected\n");
+}
+
+// The temporary file of a save names the machine and the process that made
+// it.
+TEST(LineFileWriter, TemporaryFileNamesTheMachineAndTheProcess)
+{
+    struct Opens : sys::Hook {
+        std::vector<std::string> paths;
+        int Before(sys::Request& request) override
+        {
+            if (request.call == sys::Call::Open)
+                paths.emplace_back(request.path);
+            return 0;
+        }
+    } opens;
+    TempDir dir;
+    {
+        sys::ScopedHook hook(opens);
+        WriteTextLines(dir.File("Fahrzeuge.dat"), {"x"});
+    }
+    ASSERT_FALSE(opens.paths.empty());
+    EXPECT_EQ(opens.paths.front(),
+              dir.File(".Fahrzeuge.dat." + MachineName() + "." + std::to_string(getpid()) + ".0.tmp"));
+    const std::string machine = MachineName();
+    EXPECT_FALSE(machine.empty());
+    EXPECT_EQ(machine.find('/'), std::string::npos);
+}
+
+// A folder shared between machines (a home folder on NFS) holds the saves of
+// each: a save removes only this machine's leftovers whose process is gone,
+// never those of another machine, whose processes it cannot see. Names
+// without a machine, from older versions, are judged by the process alone,
+// as before.
+TEST_F(Leftovers, OfAnotherMachineStay)
+{
+    const std::string here = MachineName();
+    const std::vector<std::string> stay = {
+        ".Fahrzeuge.dat.anderer-rechner." + dead + ".0.tmp",
+        ".Fahrzeuge.dat." + here + ".example.org." + dead + ".0.tmp",
+        ".Fahrzeuge.dat.x" + here + "." + dead + ".0.tmp",
+        ".Fahrzeuge.dat." + here + "." + running + ".0.tmp",
+        ".Fahrzeuge.dat." + running + ".3.tmp",
+        ".Fahrzeuge.dat.." + dead + ".0.tmp",
+    };
+    const std::vector<std::string> go = {
+        ".Fahrzeuge.dat." + here + "." + dead + ".0.tmp",
+        ".Fahrzeuge.dat." + here + "." + dead + ".12.tmp",
+        ".Fahrzeuge.dat." + dead + ".1.tmp",
+    };
+    for (const auto& names : {stay, go}) {
+        for (const auto& name : names)
+            WriteBytes(dir.File(name), "left over");
+    }
+
+    WriteTextLines(path, {"new"});
+    std::vector<std::string> left = stay;
+    left.push_back("Fahrzeuge.dat");
+    std::sort(left.begin(), left.end());
+    std::string expected;
+    for (const auto& name : left)
+        expected += name + "\n";
+    EXPECT_EQ(ListDir(dir.Path()), expected);
 }
 
 // A link whose target is longer than the first buffer offered to readlink

@@ -1,7 +1,10 @@
-// Sets an environment variable for one test and puts the old value back.
+// Sets an environment variable for one test and puts the old value back;
+// an environment of chosen variables alone.
 #pragma once
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -29,5 +32,15 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
+
+// Looks variables up among `variables` alone, for the functions that take
+// the environment as a look-up.
+inline std::function<const char*(const char*)> EnvironmentOf(std::map<std::string, std::string> variables)
+{
+    return [variables = std::move(variables)](const char* name) -> const char* {
+        const auto it = variables.find(name);
+        return it == variables.end() ? nullptr : it->second.c_str();
+    };
+}
 
 }  // namespace wagenuhr::test

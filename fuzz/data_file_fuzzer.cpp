@@ -19,9 +19,9 @@
 // tables of up to kMaxCheckedCells cells: each input stays cheap, and the
 // fuzzer tries thousands a second. Larger tables are the business of fixed
 // tests (tests/register/save_faults_test.cpp round-trips them); loading,
-// sorting and counting run on every input whatever its counts. Tables of 64
-// rows and more, which the sort orders by a guide it then proves, are the
-// business of sort_fuzzer.cpp, whose inputs build them without a file.
+// sorting and counting run on every input whatever its counts. Tables of
+// hundreds of rows are the business of sort_fuzzer.cpp, whose inputs build
+// them without a file.
 
 #include "platform/collation.h"
 #include "platform/errors.h"

@@ -4,7 +4,6 @@
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "platform/textfile.h"
-#include "two_ways.h"
 
 #include <algorithm>
 #include <vector>
@@ -174,29 +173,6 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
         }
         void TakeColCount(std::int32_t cols) override { table_.SetColCount(cols); }
         void TakeRow(std::int32_t row, std::string_view line) override { table_.SetCommaText(row, line); }
-        void TakeRows(std::span<const std::string_view> lines) override
-        {
-            if (lines.size() < kTwoWaysFrom) {
-                DataFileContent::TakeRows(lines);
-                return;
-            }
-            // A large register is read in two halves at once, the second on
-            // a thread of its own; the rows come out as they would one by one.
-            const std::int32_t colCount = table_.ColCount();
-            std::vector<RowRun> rows(lines.size());
-            auto fill = [&](std::size_t from, std::size_t to) {
-                RowArena arena;
-                for (std::size_t r = from; r < to; ++r)
-                    rows[r].row.SetCommaText(lines[r], colCount, arena);
-            };
-            InTwoHalves(lines.size() / 2, lines.size(), fill);
-            // Rows beyond the lines read stay empty.
-            const auto total = static_cast<std::size_t>(table_.RowCount());
-            if (total > rows.size())
-                rows.push_back(RowRun{static_cast<std::int32_t>(total - rows.size()), {}});
-            table_.TakeRuns(0);
-            table_.PutRuns(std::move(rows));
-        }
 
     private:
         VehicleTable& table_;

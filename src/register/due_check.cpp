@@ -2,48 +2,19 @@
 
 #include "data_file.h"
 #include "platform/errors.h"
-#include "two_ways.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace wagenuhr {
 
 void CountDueVehicles(const VehicleTable& table, int& dueCount, YearMonth today)
 {
-    // Equal rows convert alike, so each run of them is checked once.
-    auto countRows = [&](std::int32_t first, std::int32_t last, int& due) {
-        table.ForEachRun(first, last, [&](std::int32_t, std::int32_t count, const TableRow& row) {
-            if (StateOfDueDate(ReadDueDate(row.Cell(2)), today) == DueState::DueThisMonth)
-                due += count;
-        });
-    };
     dueCount = 0;
-    const auto rows = static_cast<std::size_t>(table.RowCount());
-    if (rows < kTwoWaysFrom) {
-        countRows(1, table.RowCount(), dueCount);
-        return;
-    }
-    // A large table is checked in two halves at once; the count and the
-    // error come out as from one pass: the first half's count up to its
-    // first unreadable date, else with the second half's up to its own.
-    struct Half {
-        int due = 0;
-        std::exception_ptr error;
-    } halves[2];
-    InTwoHalves(rows / 2, rows, [&](std::size_t from, std::size_t to) {
-        Half& half = halves[from == 0 ? 0 : 1];
-        try {
-            countRows(static_cast<std::int32_t>(std::max<std::size_t>(from, 1)), static_cast<std::int32_t>(to), half.due);
-        } catch (...) {
-            half.error = std::current_exception();
-        }
+    // Equal rows convert alike, so each run of them is checked once.
+    table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
+        if (StateOfDueDate(ReadDueDate(row.Cell(2)), today) == DueState::DueThisMonth)
+            dueCount += count;
     });
-    for (const Half& half : halves) {
-        dueCount += half.due;
-        if (half.error)
-            std::rethrow_exception(half.error);
-    }
 }
 
 void CountDueVehicles(const VehicleTable& table, int& dueCount)

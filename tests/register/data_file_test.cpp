@@ -212,9 +212,9 @@ TEST(RoundTrip, EmptyCellsComeBackBlank)
     EXPECT_EQ(Cells(table), (Rows{{"K", "F", "T"}, {"a", " ", "2015/01"}, {" ", " ", " "}}));
 }
 
-// A register large enough to be read in two halves at once, of lines of
-// every kind, some of them missing at the end: each row is what its line
-// gives on its own, in its place, and the rows without a line stay empty.
+// A large register of lines of every kind, some of them missing at the end:
+// each row is what its line gives on its own, in its place, and the rows
+// without a line stay empty.
 class LargeRegister : public testing::TestWithParam<int> {};
 
 TEST_P(LargeRegister, ReadsAsRowByRow)

@@ -313,8 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const VehicleTable loaded = table;
 
-    // The quick count at login reads the file without the table, and must
-    // come to what loading and checking the table comes to.
+    // The count at login must come to what loading and checking the table
+    // comes to, and to nothing where either fails.
     std::optional<int> byTable;
     if (!loadFailed) {
         int due = 0;

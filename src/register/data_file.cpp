@@ -125,10 +125,10 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
         *written = stamp;
 }
 
-bool ReadDataFile(const std::string& path, DataFileContent& content, DataFileStamp* read)
+void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
 {
     if (!FileExists(path))
-        return false;
+        return;
     const TextLines file = ReadTextLines(path);
     if (read)
         *read = StampOfContent(file.text);
@@ -138,46 +138,14 @@ bool ReadDataFile(const std::string& path, DataFileContent& content, DataFileSta
             throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
         return lines[index];
     };
+    table.SetRowCount(StrToInt(line(0)));
+    table.SetColCount(StrToInt(line(1)));
+    // The lines tell how many rows there can be, whatever count the file
+    // claims; the first row without its line is the error.
     const std::size_t rowLines = lines.size() > 2 ? lines.size() - 2 : 0;
-    const std::int32_t rows = content.TakeRowCount(StrToInt(line(0)), rowLines);
-    content.TakeColCount(StrToInt(line(1)));
-    // The rows that have their line are handed on; the first that has none
-    // is the error.
-    const std::size_t present = std::min(static_cast<std::size_t>(std::max(rows, 0)), rowLines);
-    if (present > 0)
-        content.TakeRows(std::span<const std::string_view>(lines).subspan(2, present));
-    if (present < static_cast<std::size_t>(std::max(rows, 0)))
-        throw EStringListError::IndexOutOfBounds(static_cast<long long>(present + 2));
-    return true;
-}
-
-void DataFileContent::TakeRows(std::span<const std::string_view> lines)
-{
-    for (std::size_t r = 0; r < lines.size(); ++r)
-        TakeRow(static_cast<std::int32_t>(r), lines[r]);
-}
-
-void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
-{
-    // Each row line becomes a row of its own.
-    class IntoTable final : public DataFileContent {
-    public:
-        explicit IntoTable(VehicleTable& table) : table_(table) {}
-        std::int32_t TakeRowCount(std::int32_t rows, std::size_t rowLines) override
-        {
-            table_.SetRowCount(rows);
-            // The lines tell how many rows there can be, whatever count the
-            // file claims.
-            table_.Reserve(std::min(static_cast<std::size_t>(table_.RowCount()), rowLines) + 1);
-            return table_.RowCount();
-        }
-        void TakeColCount(std::int32_t cols) override { table_.SetColCount(cols); }
-        void TakeRow(std::int32_t row, std::string_view line) override { table_.SetCommaText(row, line); }
-
-    private:
-        VehicleTable& table_;
-    } content(table);
-    ReadDataFile(path, content, read);
+    table.Reserve(std::min(static_cast<std::size_t>(table.RowCount()), rowLines) + 1);
+    for (std::int32_t r = 0; r < table.RowCount(); ++r)
+        table.SetCommaText(r, line(static_cast<std::size_t>(r) + 2));
 }
 
 }  // namespace wagenuhr

@@ -2,8 +2,7 @@
 
 #include "data_file.h"
 #include "platform/errors.h"
-
-#include <algorithm>
+#include "platform/textfile.h"
 
 namespace wagenuhr {
 
@@ -24,41 +23,14 @@ void CountDueVehicles(const VehicleTable& table, int& dueCount)
 
 std::optional<int> DueCountInFile(const std::string& path, YearMonth today)
 {
-    // Each row line in turn goes into one row of a table shaped like the
-    // loaded one, so that its due date reads exactly as in that table. The
-    // due date is column 2: values after it are dropped unread.
-    class DueRows final : public DataFileContent {
-    public:
-        explicit DueRows(YearMonth today) : today_(today) {}
-        std::int32_t TakeRowCount(std::int32_t rows, std::size_t) override
-        {
-            // As many rows as the loaded table would have; the one row here
-            // keeps finding it cheap.
-            VehicleTable shape;
-            shape.SetRowCount(rows);
-            row_.SetRowCount(1);
-            return shape.RowCount();
-        }
-        void TakeColCount(std::int32_t cols) override { row_.SetColCount(std::min(cols, 3)); }
-        void TakeRow(std::int32_t row, std::string_view line) override
-        {
-            if (row == 0)
-                return;  // the header
-            row_.SetCommaText(0, line);
-            if (StateOfDueDate(ReadDueDate(row_.Cell(2, 0)), today_) == DueState::DueThisMonth)
-                ++due_;
-        }
-        int Due() const { return due_; }
-
-    private:
-        YearMonth today_;
-        VehicleTable row_;
-        int due_ = 0;
-    } content(today);
     try {
-        if (!ReadDataFile(path, content))
+        if (!FileExists(path))
             return std::nullopt;
-        return content.Due();
+        VehicleTable table;
+        LoadGridFromFile(table, path);
+        int due = 0;
+        CountDueVehicles(table, due, today);
+        return due;
     } catch (const Exception&) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include "platform/textfile.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace wagenuhr {
@@ -26,31 +27,20 @@ void CreateDefaultDataFileIfMissing(const std::string& path)
 
 namespace {
 
-DataFileStamp StampOfContent(std::string_view content)
-{
-    return DataFileStamp{DataFileStamp::State::Read, Sha256::Of(content)};
-}
-
-// Passes the lines on to the file and hashes them on the way.
-class HashingWriter {
+// Passes the bytes on to the file and keeps them, for the stamp of what was
+// written.
+class KeepingWriter {
 public:
-    explicit HashingWriter(const std::string& path) : file_(path) { pending_.reserve(kChunk); }
+    explicit KeepingWriter(const std::string& path) : file_(path) {}
     void Write(std::string_view bytes)
     {
-        if (pending_.size() + bytes.size() > kChunk)
-            Pass();
-        if (bytes.size() > kChunk) {
-            hash_.Update(bytes);
-            file_.Write(bytes);
-            return;
-        }
-        pending_.append(bytes);
+        file_.Write(bytes);
+        kept_.append(bytes);
     }
     void Write(char byte)
     {
-        if (pending_.size() >= kChunk)
-            Pass();
-        pending_ += byte;
+        file_.Write(byte);
+        kept_ += byte;
     }
     void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view line)
@@ -58,32 +48,17 @@ public:
         Write(line);
         EndLine();
     }
-    DataFileStamp Commit()
+    // Puts the file in place. `written` becomes the stamp of what was
+    // written before that, so that it is there also where that fails.
+    void Commit(DataFileStamp& written)
     {
-        Pass();
-        written_ = DataFileStamp{DataFileStamp::State::Read, hash_.Finish()};
+        written = DataFileStamp{DataFileStamp::State::Read, std::move(kept_)};
         file_.Commit();
-        return written_;
     }
-    // The stamp of everything written, once Commit has begun.
-    const DataFileStamp& Written() const { return written_; }
 
 private:
-    // The bytes go on in chunks, so that the hash sees whole blocks rather
-    // than the single quotes and commas of a comma text.
-    static constexpr std::size_t kChunk = 1 << 14;
-
-    void Pass()
-    {
-        hash_.Update(pending_);
-        file_.Write(pending_);
-        pending_.clear();
-    }
-
     LineFileWriter file_;
-    Sha256 hash_;
-    std::string pending_;
-    DataFileStamp written_;
+    std::string kept_;
 };
 
 }  // namespace
@@ -93,7 +68,7 @@ DataFileStamp StampOfDataFile(const std::string& path)
     if (!FileExists(path))
         return {};
     try {
-        return StampOfContent(ReadTextLines(path).text);
+        return DataFileStamp{DataFileStamp::State::Read, ReadTextLines(path).text};
     } catch (const EFOpenError&) {
         return DataFileStamp{DataFileStamp::State::Unreadable, {}};
     }
@@ -101,7 +76,7 @@ DataFileStamp StampOfDataFile(const std::string& path)
 
 void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFileStamp* written)
 {
-    HashingWriter out(path);
+    KeepingWriter out(path);
     out.WriteLine(std::to_string(table.RowCount()));
     out.WriteLine(std::to_string(table.ColCount()));
     const std::int32_t colCount = table.ColCount();
@@ -113,16 +88,16 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
     });
     DataFileStamp stamp;
     try {
-        stamp = out.Commit();
+        out.Commit(stamp);
     } catch (const EFCreateError&) {
         // A save can fail after the new content is in place (the folder
         // could not be flushed): then the file is this save's all the same.
-        if (written && StampOfDataFile(path) == out.Written())
-            *written = out.Written();
+        if (written && StampOfDataFile(path) == stamp)
+            *written = std::move(stamp);
         throw;
     }
     if (written)
-        *written = stamp;
+        *written = std::move(stamp);
 }
 
 void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
@@ -131,7 +106,7 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
         return;
     const TextLines file = ReadTextLines(path);
     if (read)
-        *read = StampOfContent(file.text);
+        *read = DataFileStamp{DataFileStamp::State::Read, file.text};
     const auto& lines = file.lines;
     auto line = [&](std::size_t index) {
         if (index >= lines.size())

@@ -7,8 +7,6 @@
 
 #include "vehicle_table.h"
 
-#include "platform/sha256.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,16 +18,16 @@ inline constexpr char DataFileName[] = "Fahrzeuge.dat";
 
 // The data file's content as this copy of the program last read or wrote
 // it, to tell whether someone else (another copy of the program, a restored
-// backup, an editor) changed the file meanwhile. The whole content counts,
-// through its SHA-256: size and modification time miss quick changes.
+// backup, an editor) changed the file meanwhile. The whole content is kept
+// and compared: size and modification time miss quick changes.
 struct DataFileStamp {
     enum class State {
         Missing,     // no file at the path
         Unreadable,  // a file that could not be read
-        Read,        // a file whose content has `digest`
+        Read,        // a file that holds `content`
     };
     State state = State::Missing;
-    Sha256Digest digest{};
+    std::string content;
 
     friend bool operator==(const DataFileStamp&, const DataFileStamp&) = default;
 };

@@ -7,8 +7,8 @@
 // The table costs time and memory in proportion to what was written into it,
 // not to the counts it announces: consecutive equal rows are kept once, as
 // one run (run-length rows), so the rows never written cost one run, and
-// cells never written cost nothing. A data file that claims
-// two billion rows therefore costs no more than its bytes.
+// cells never written cost nothing. A data file that claims two billion rows
+// therefore costs no more than its bytes.
 #pragma once
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Time per vehicle of the start-up path (load, sort by due date, due check)
-// and of saving, on generated registers of 1,000 to 1,000,000 vehicles.
+// and of saving, on generated registers of 1,000 to 100,000 vehicles.
 // Each result carries "per_vehicle" (seconds per vehicle), which should stay
 // about the same across the sizes.
 //
@@ -172,7 +172,7 @@ void BM_SaveGridToFile(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_LoadGridFromFile)->Apply(Sizes);

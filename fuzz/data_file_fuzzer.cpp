@@ -19,9 +19,9 @@
 // tables of up to kMaxCheckedCells cells: each input stays cheap, and the
 // fuzzer tries thousands a second. Larger tables are the business of fixed
 // tests (tests/register/save_faults_test.cpp round-trips them); loading,
-// sorting and counting run on every input whatever its counts. Tables of 64
-// rows and more, which the sort orders by a guide it then proves, are the
-// business of sort_fuzzer.cpp, whose inputs build them without a file.
+// sorting and counting run on every input whatever its counts. Tables of
+// hundreds of rows are the business of sort_fuzzer.cpp, whose inputs build
+// them without a file.
 
 #include "platform/collation.h"
 #include "platform/errors.h"
@@ -313,8 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const VehicleTable loaded = table;
 
-    // The quick count at login reads the file without the table, and must
-    // come to what loading and checking the table comes to.
+    // The count at login must come to what loading and checking the table
+    // comes to, and to nothing where either fails.
     std::optional<int> byTable;
     if (!loadFailed) {
         int due = 0;

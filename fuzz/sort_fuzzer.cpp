@@ -1,7 +1,5 @@
 // Fuzzes the sort of the vehicle table on its own, without any file, so that
-// each input is cheap even when it builds a table of hundreds of rows: the
-// sort orders tables of 64 rows and more by a guide it then proves, and that
-// path is reached only by tables that large.
+// each input is cheap even when it builds a table of hundreds of rows.
 //
 // An input is a table:
 //  - its first byte gives the column count (bits 0-1, plus one), the sort
@@ -26,7 +24,7 @@
 
 namespace {
 
-// Far more rows than the guide needs, few enough to check quickly.
+// Many rows, few enough to check quickly.
 constexpr std::int32_t kMaxRows = 2000;
 
 const wagenuhr::Collator& CollatorFor(unsigned which)

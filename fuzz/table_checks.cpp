@@ -1,7 +1,5 @@
 #include "table_checks.h"
 
-#include "platform/cp1252.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -111,41 +109,33 @@ void ExpectSorted(const VehicleTable& before, const VehicleTable& after, std::in
         if (after.Cell(c, 0) != before.Cell(c, 0))
             Fail("sort changed header cell " + std::to_string(c) + " to " + Quoted(after.Cell(c, 0)) +
                  ", was " + Quoted(before.Cell(c, 0)));
-    // Each key also in UTF-16, converted once rather than at every
-    // comparison.
-    struct Key {
-        std::string bytes;
-        std::u16string text;
-    };
     struct Look {
-        std::vector<Key> keys;
+        std::vector<std::string> keys;
         std::size_t next = 0;
     };
     const auto rowsBefore = RowsOf(before);
     const auto rowsAfter = RowsOf(after);
     std::map<std::string, Look> looks;
     for (std::size_t r = 1; r < rowsBefore.size(); ++r) {
-        std::string key = SortKey(*rowsBefore[r], before.ColCount(), col);
-        std::u16string text = Cp1252ToUtf16(key);
         looks[RowCells(*rowsBefore[r], before.ColCount(), true)].keys.push_back(
-            Key{std::move(key), std::move(text)});
+            SortKey(*rowsBefore[r], before.ColCount(), col));
     }
     // Keys alike byte for byte are equal to the collation too; most tables
     // the fuzzer builds repeat rows, and this spares the comparison for them.
-    const auto less = [&](const Key& a, const Key& b) {
-        return a.bytes != b.bytes && collator.CompareUtf16(a.text, b.text) < 0;
+    const auto less = [&](const std::string& a, const std::string& b) {
+        return a != b && collator.Compare(a, b) < 0;
     };
     for (auto& [cells, look] : looks)
         std::sort(look.keys.begin(), look.keys.end(), less);
-    const Key* previous = nullptr;
+    const std::string* previous = nullptr;
     for (std::size_t r = 1; r < rowsAfter.size(); ++r) {
         const auto it = looks.find(RowCells(*rowsAfter[r], after.ColCount(), false));
         if (it == looks.end() || it->second.next == it->second.keys.size())
             Fail("sort: row " + std::to_string(r) + " was not there before");
-        const Key& key = it->second.keys[it->second.next++];
+        const std::string& key = it->second.keys[it->second.next++];
         if (previous != nullptr && less(key, *previous))
-            Fail("sort: row " + std::to_string(r) + ", key " + Quoted(key.bytes) + ", comes after " +
-                 Quoted(previous->bytes));
+            Fail("sort: row " + std::to_string(r) + ", key " + Quoted(key) + ", comes after " +
+                 Quoted(*previous));
         previous = &key;
     }
 }

@@ -1,7 +1,6 @@
 #include "comma_text.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace wagenuhr {
 namespace {
@@ -28,24 +27,15 @@ bool CommaCellNeedsQuotes(std::string_view cell)
     return false;
 }
 
-std::size_t SplitCommaTextInto(std::string_view line, std::size_t limit, bool emptyAsBlank, char* bytes,
-                               std::uint32_t* ends)
+std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit)
 {
     const auto nul = line.find('\0');
     if (nul != std::string_view::npos)
         line = line.substr(0, nul);
 
-    std::size_t count = 0;
-    char* out = bytes;
-    auto endValue = [&] {
-        if (emptyAsBlank && out == (count == 0 ? bytes : bytes + ends[count - 1]))
-            *out++ = ' ';
-        ends[count++] = static_cast<std::uint32_t>(out - bytes);
-    };
-    auto copy = [&](std::size_t from, std::size_t to) {
-        std::memcpy(out, line.data() + from, to - from);
-        out += to - from;
-    };
+    // Each value but the last ends at a comma.
+    std::vector<std::string> values;
+    values.reserve(std::min(limit, static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1));
     std::size_t p = 0;
     const std::size_t end = line.size();
     auto skipBlanks = [&] {
@@ -54,19 +44,19 @@ std::size_t SplitCommaTextInto(std::string_view line, std::size_t limit, bool em
     };
 
     skipBlanks();
-    while (p < end && count < limit) {
+    while (p < end && values.size() < limit) {
+        std::string& value = values.emplace_back();
         if (line[p] == '"') {
             ++p;
-            char* const value = out;
             bool closed = false;
             while (p < end) {
                 const std::size_t quote = std::min(line.find('"', p), end);
-                copy(p, quote);
+                value.append(line.substr(p, quote - p));
                 p = quote;
                 if (p == end)
                     break;
                 if (p + 1 < end && line[p + 1] == '"') {
-                    *out++ = '"';
+                    value += '"';
                     p += 2;
                     continue;
                 }
@@ -76,25 +66,24 @@ std::size_t SplitCommaTextInto(std::string_view line, std::size_t limit, bool em
             }
             // An unclosed quote runs to the end of the line, less the line's
             // last character.
-            if (!closed && out != value)
-                --out;
+            if (!closed && !value.empty())
+                value.pop_back();
         } else {
             const std::size_t start = p;
             while (p < end && !EndsBareValue(line[p]))
                 ++p;
-            copy(start, p);
+            value.assign(line.substr(start, p - start));
         }
-        endValue();
 
         skipBlanks();
         if (p < end && line[p] == ',') {
-            if (p + 1 == end && count < limit)
-                endValue();
+            if (p + 1 == end && values.size() < limit)
+                values.emplace_back();
             ++p;
             skipBlanks();
         }
     }
-    return count;
+    return values;
 }
 
 }  // namespace wagenuhr

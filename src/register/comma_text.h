@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wagenuhr {
 
@@ -21,23 +22,9 @@ namespace wagenuhr {
 bool CommaCellNeedsQuotes(std::string_view cell);
 
 // The values of one line, at most `limit` of them (the rest would be dropped
-// by the whole-row assignment anyway), written back to back into `bytes`,
-// the end of value k (its offset in `bytes`) into `ends[k]`; an empty value
-// written as " " when `emptyAsBlank`. A NUL ends the line. Returns the
-// number of values. `bytes` needs room for CommaTextBytesBound(line.size())
-// bytes, `ends` for CommaTextValuesBound(line.size(), limit) values.
-std::size_t SplitCommaTextInto(std::string_view line, std::size_t limit, bool emptyAsBlank, char* bytes,
-                               std::uint32_t* ends);
-// Each value takes at least one character of the line or its comma, but for
-// one empty value at the end; a blank for an empty value takes no more.
-constexpr std::size_t CommaTextBytesBound(std::size_t lineSize)
-{
-    return lineSize + 1;
-}
-constexpr std::size_t CommaTextValuesBound(std::size_t lineSize, std::size_t limit)
-{
-    return lineSize + 1 < limit ? lineSize + 1 : limit;
-}
+// by the whole-row assignment anyway); an empty value as "". A NUL ends the
+// line.
+std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit);
 
 // Writes one cell as it stands in a comma text. `Out` has Write(string_view)
 // and Write(char).

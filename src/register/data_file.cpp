@@ -4,9 +4,9 @@
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "platform/textfile.h"
-#include "two_ways.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace wagenuhr {
@@ -27,31 +27,20 @@ void CreateDefaultDataFileIfMissing(const std::string& path)
 
 namespace {
 
-DataFileStamp StampOfContent(std::string_view content)
-{
-    return DataFileStamp{DataFileStamp::State::Read, Sha256::Of(content)};
-}
-
-// Passes the lines on to the file and hashes them on the way.
-class HashingWriter {
+// Passes the bytes on to the file and keeps them, for the stamp of what was
+// written.
+class KeepingWriter {
 public:
-    explicit HashingWriter(const std::string& path) : file_(path) { pending_.reserve(kChunk); }
+    explicit KeepingWriter(const std::string& path) : file_(path) {}
     void Write(std::string_view bytes)
     {
-        if (pending_.size() + bytes.size() > kChunk)
-            Pass();
-        if (bytes.size() > kChunk) {
-            hash_.Update(bytes);
-            file_.Write(bytes);
-            return;
-        }
-        pending_.append(bytes);
+        file_.Write(bytes);
+        kept_.append(bytes);
     }
     void Write(char byte)
     {
-        if (pending_.size() >= kChunk)
-            Pass();
-        pending_ += byte;
+        file_.Write(byte);
+        kept_ += byte;
     }
     void EndLine() { Write(std::string_view("\r\n")); }
     void WriteLine(std::string_view line)
@@ -59,32 +48,17 @@ public:
         Write(line);
         EndLine();
     }
-    DataFileStamp Commit()
+    // Puts the file in place. `written` becomes the stamp of what was
+    // written before that, so that it is there also where that fails.
+    void Commit(DataFileStamp& written)
     {
-        Pass();
-        written_ = DataFileStamp{DataFileStamp::State::Read, hash_.Finish()};
+        written = DataFileStamp{DataFileStamp::State::Read, std::move(kept_)};
         file_.Commit();
-        return written_;
     }
-    // The stamp of everything written, once Commit has begun.
-    const DataFileStamp& Written() const { return written_; }
 
 private:
-    // The bytes go on in chunks, so that the hash sees whole blocks rather
-    // than the single quotes and commas of a comma text.
-    static constexpr std::size_t kChunk = 1 << 14;
-
-    void Pass()
-    {
-        hash_.Update(pending_);
-        file_.Write(pending_);
-        pending_.clear();
-    }
-
     LineFileWriter file_;
-    Sha256 hash_;
-    std::string pending_;
-    DataFileStamp written_;
+    std::string kept_;
 };
 
 }  // namespace
@@ -94,7 +68,7 @@ DataFileStamp StampOfDataFile(const std::string& path)
     if (!FileExists(path))
         return {};
     try {
-        return StampOfContent(ReadTextLines(path).text);
+        return DataFileStamp{DataFileStamp::State::Read, ReadTextLines(path).text};
     } catch (const EFOpenError&) {
         return DataFileStamp{DataFileStamp::State::Unreadable, {}};
     }
@@ -102,7 +76,7 @@ DataFileStamp StampOfDataFile(const std::string& path)
 
 void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFileStamp* written)
 {
-    HashingWriter out(path);
+    KeepingWriter out(path);
     out.WriteLine(std::to_string(table.RowCount()));
     out.WriteLine(std::to_string(table.ColCount()));
     const std::int32_t colCount = table.ColCount();
@@ -114,94 +88,39 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
     });
     DataFileStamp stamp;
     try {
-        stamp = out.Commit();
+        out.Commit(stamp);
     } catch (const EFCreateError&) {
         // A save can fail after the new content is in place (the folder
         // could not be flushed): then the file is this save's all the same.
-        if (written && StampOfDataFile(path) == out.Written())
-            *written = out.Written();
+        if (written && StampOfDataFile(path) == stamp)
+            *written = std::move(stamp);
         throw;
     }
     if (written)
-        *written = stamp;
+        *written = std::move(stamp);
 }
 
-bool ReadDataFile(const std::string& path, DataFileContent& content, DataFileStamp* read)
+void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
 {
     if (!FileExists(path))
-        return false;
+        return;
     const TextLines file = ReadTextLines(path);
     if (read)
-        *read = StampOfContent(file.text);
+        *read = DataFileStamp{DataFileStamp::State::Read, file.text};
     const auto& lines = file.lines;
     auto line = [&](std::size_t index) {
         if (index >= lines.size())
             throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
         return lines[index];
     };
+    table.SetRowCount(StrToInt(line(0)));
+    table.SetColCount(StrToInt(line(1)));
+    // The lines tell how many rows there can be, whatever count the file
+    // claims; the first row without its line is the error.
     const std::size_t rowLines = lines.size() > 2 ? lines.size() - 2 : 0;
-    const std::int32_t rows = content.TakeRowCount(StrToInt(line(0)), rowLines);
-    content.TakeColCount(StrToInt(line(1)));
-    // The rows that have their line are handed on; the first that has none
-    // is the error.
-    const std::size_t present = std::min(static_cast<std::size_t>(std::max(rows, 0)), rowLines);
-    if (present > 0)
-        content.TakeRows(std::span<const std::string_view>(lines).subspan(2, present));
-    if (present < static_cast<std::size_t>(std::max(rows, 0)))
-        throw EStringListError::IndexOutOfBounds(static_cast<long long>(present + 2));
-    return true;
-}
-
-void DataFileContent::TakeRows(std::span<const std::string_view> lines)
-{
-    for (std::size_t r = 0; r < lines.size(); ++r)
-        TakeRow(static_cast<std::int32_t>(r), lines[r]);
-}
-
-void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
-{
-    // Each row line becomes a row of its own.
-    class IntoTable final : public DataFileContent {
-    public:
-        explicit IntoTable(VehicleTable& table) : table_(table) {}
-        std::int32_t TakeRowCount(std::int32_t rows, std::size_t rowLines) override
-        {
-            table_.SetRowCount(rows);
-            // The lines tell how many rows there can be, whatever count the
-            // file claims.
-            table_.Reserve(std::min(static_cast<std::size_t>(table_.RowCount()), rowLines) + 1);
-            return table_.RowCount();
-        }
-        void TakeColCount(std::int32_t cols) override { table_.SetColCount(cols); }
-        void TakeRow(std::int32_t row, std::string_view line) override { table_.SetCommaText(row, line); }
-        void TakeRows(std::span<const std::string_view> lines) override
-        {
-            if (lines.size() < kTwoWaysFrom) {
-                DataFileContent::TakeRows(lines);
-                return;
-            }
-            // A large register is read in two halves at once, the second on
-            // a thread of its own; the rows come out as they would one by one.
-            const std::int32_t colCount = table_.ColCount();
-            std::vector<RowRun> rows(lines.size());
-            auto fill = [&](std::size_t from, std::size_t to) {
-                RowArena arena;
-                for (std::size_t r = from; r < to; ++r)
-                    rows[r].row.SetCommaText(lines[r], colCount, arena);
-            };
-            InTwoHalves(lines.size() / 2, lines.size(), fill);
-            // Rows beyond the lines read stay empty.
-            const auto total = static_cast<std::size_t>(table_.RowCount());
-            if (total > rows.size())
-                rows.push_back(RowRun{static_cast<std::int32_t>(total - rows.size()), {}});
-            table_.TakeRuns(0);
-            table_.PutRuns(std::move(rows));
-        }
-
-    private:
-        VehicleTable& table_;
-    } content(table);
-    ReadDataFile(path, content, read);
+    table.Reserve(std::min(static_cast<std::size_t>(table.RowCount()), rowLines) + 1);
+    for (std::int32_t r = 0; r < table.RowCount(); ++r)
+        table.SetCommaText(r, line(static_cast<std::size_t>(r) + 2));
 }
 
 }  // namespace wagenuhr

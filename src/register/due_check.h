@@ -17,11 +17,9 @@ void CountDueVehicles(const VehicleTable& table, int& dueCount, YearMonth today)
 // The same for the local clock's month.
 void CountDueVehicles(const VehicleTable& table, int& dueCount);
 
-// The number of vehicles due in `today`'s month in the data file at `path`,
-// by the same rules as LoadGridFromFile followed by CountDueVehicles, but
-// without building the table: only each row's due date is looked at. Nothing
-// when that load or that check would raise an error (a missing file among
-// them). For a quick look that must cost next to nothing.
+// The number of vehicles due in `today`'s month in the data file at `path`:
+// LoadGridFromFile followed by CountDueVehicles. Nothing when either raises
+// an error, or when there is no file.
 std::optional<int> DueCountInFile(const std::string& path, YearMonth today);
 
 }  // namespace wagenuhr

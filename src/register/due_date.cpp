@@ -37,46 +37,12 @@ std::string_view RightStr(std::string_view text, std::size_t n)
     return text.size() <= n ? text : text.substr(text.size() - n);
 }
 
-namespace {
-
-// The value of a text of decimal digits only, as StrToInt reads it; nothing
-// for any other text. The due check reads every row's date at each start,
-// and almost all of them are plain digits.
-std::optional<std::int32_t> PlainDigits(std::string_view text)
-{
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    std::int32_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-std::int32_t ReadNumber(std::string_view text)
-{
-    if (const auto value = PlainDigits(text))
-        return *value;
-    return StrToInt(text);
-}
-
-}  // namespace
-
 YearMonth ReadDueDate(std::string_view text)
 {
-    // Nearly every due date has the shape "2015/11": four digits first, two
-    // last, which read as their plain values.
-    auto digit = [&](std::size_t i) { return static_cast<unsigned>(text[i] - '0'); };
-    if (text.size() >= 6) {
-        const std::size_t last = text.size() - 1;
-        const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(last - 1), m1 = digit(last);
-        if (y0 < 10 && y1 < 10 && y2 < 10 && y3 < 10 && m0 < 10 && m1 < 10)
-            return YearMonth{static_cast<int>(((y0 * 10 + y1) * 10 + y2) * 10 + y3), static_cast<int>(m0 * 10 + m1)};
-    }
-    const std::int32_t year = ReadNumber(LeftStr(text, 4));
-    const std::int32_t month = ReadNumber(RightStr(text, 2));
+    // The year is read first: where both texts are no integers, its error is
+    // the one raised.
+    const std::int32_t year = StrToInt(LeftStr(text, 4));
+    const std::int32_t month = StrToInt(RightStr(text, 2));
     return YearMonth{year, month};
 }
 

@@ -2,9 +2,8 @@
 //
 // A due date is kept as text: four-digit year, "/", two-digit month
 // ("2015/11"). This is the one place that says how such a text is read and
-// what it means against today's month; the due check, the quick count at
-// login, the grid's marks, the entry panel and the calendar export all ask
-// here.
+// what it means against today's month; the due check, the count at login,
+// the grid's marks, the entry panel and the calendar export all ask here.
 #pragma once
 
 #include <optional>

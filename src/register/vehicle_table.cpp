@@ -4,144 +4,58 @@
 
 #include <cassert>
 #include <cstdint>
-#include <cstring>
-#include <new>
 #include <stdexcept>
 #include <utility>
 
 namespace wagenuhr {
 namespace {
 
-// The words a row of `count` cells holding `bytes` bytes in all takes. A
-// row's cells end at 32-bit offsets: a row of 4 GiB or more cannot be held,
-// and is taken for memory that cannot be had.
-std::size_t RecordWords(std::size_t count, std::size_t bytes)
+// Every empty cell becomes " ", as whole-row assignment stores an empty value.
+void BlankEmpty(std::vector<std::string>& cells)
 {
-    if (bytes > UINT32_MAX || count > UINT32_MAX)
-        throw std::bad_alloc();
-    return 1 + count + (bytes + 3) / 4;
-}
-
-// Writes a row of the cells `cellAt(0)` .. `cellAt(count - 1)` into `arena`.
-// The row keeps its old record until the new one is written, so `cellAt`
-// may read the row's own cells.
-template <class CellAt>
-void StoreCells(TableRow& row, std::size_t count, CellAt&& cellAt, RowArena& arena)
-{
-    std::size_t bytes = 0;
-    for (std::size_t k = 0; k < count; ++k)
-        bytes += cellAt(k).size();
-    std::uint32_t* const record = arena.Room(RecordWords(count, bytes));
-    record[0] = static_cast<std::uint32_t>(count);
-    char* const out = reinterpret_cast<char*>(record + 1 + count);
-    std::uint32_t end = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::string_view cell = cellAt(k);
-        if (!cell.empty())
-            std::memcpy(out + end, cell.data(), cell.size());
-        end += static_cast<std::uint32_t>(cell.size());
-        record[k + 1] = end;
+    for (std::string& cell : cells) {
+        if (cell.empty())
+            cell = " ";
     }
-    arena.Finish(row, RecordWords(count, bytes));
-}
-
-// The same into a block of the row's own.
-template <class CellAt>
-void StoreCells(TableRow& row, std::size_t count, CellAt&& cellAt)
-{
-    RowArena own(0);
-    StoreCells(row, count, cellAt, own);
 }
 
 }  // namespace
-
-std::uint32_t* RowArena::Room(std::size_t words)
-{
-    if (size_ - used_ < words) {
-        // A row too long for a block gets one of its size.
-        size_ = std::max(words, blockWords_);
-        block_ = std::shared_ptr<std::uint32_t[]>(new std::uint32_t[size_]);
-        used_ = 0;
-    }
-    return block_.get() + used_;
-}
-
-void RowArena::Finish(TableRow& row, std::size_t wordsUsed)
-{
-    row.record_ = block_.get() + used_;
-    row.block_ = block_;
-    used_ += wordsUsed;
-}
 
 void TableRow::SetCell(std::int32_t col, std::string_view value)
 {
     if (col < 0)
         return;
-    const std::size_t count = std::max(static_cast<std::size_t>(col) + 1, static_cast<std::size_t>(CellCount()));
-    StoreCells(*this, count, [&](std::size_t k) {
-        return k == static_cast<std::size_t>(col) ? value : Cell(static_cast<std::int32_t>(k));
-    });
+    const auto k = static_cast<std::size_t>(col);
+    while (cells.size() <= k)
+        cells.emplace_back(Cell(CellCount()));
+    cells[k] = value;
 }
 
 void TableRow::Assign(std::span<const std::string_view> values)
 {
     blankUntil = 0;
-    StoreCells(*this, values.size(), [&](std::size_t k) { return values[k].empty() ? std::string_view(" ") : values[k]; });
-}
-
-bool TableRow::HasEmptyCell() const
-{
-    // Cell k is empty where it ends where the one before it ends.
-    for (std::int32_t k = 0; k < CellCount(); ++k) {
-        if (record_[k + 1] == (k == 0 ? 0 : record_[k]))
-            return true;
-    }
-    return false;
+    cells.assign(values.begin(), values.end());
+    BlankEmpty(cells);
 }
 
 void TableRow::BlankEmptyCells(std::int32_t colCount)
 {
-    if (HasEmptyCell()) {
-        StoreCells(*this, static_cast<std::size_t>(CellCount()), [&](std::size_t k) {
-            const std::string_view cell = Cell(static_cast<std::int32_t>(k));
-            return cell.empty() ? std::string_view(" ") : cell;
-        });
-    }
+    BlankEmpty(cells);
     blankUntil = colCount;
 }
 
 void TableRow::Truncate(std::int32_t colCount)
 {
-    if (CellCount() > colCount) {
-        StoreCells(*this, static_cast<std::size_t>(std::max(colCount, 0)),
-                   [&](std::size_t k) { return Cell(static_cast<std::int32_t>(k)); });
-    }
+    if (CellCount() > colCount)
+        cells.resize(static_cast<std::size_t>(std::max(colCount, 0)));
     blankUntil = std::min(blankUntil, colCount);
 }
 
 void TableRow::SetCommaText(std::string_view line, std::int32_t colCount)
 {
-    RowArena own(0);
-    SetCommaText(line, colCount, own);
-}
-
-void TableRow::SetCommaText(std::string_view line, std::int32_t colCount, RowArena& arena)
-{
-    // The values go straight into the row's block, by the same rule as
-    // AssignRow: the line bounds how many there are and how long.
-    const std::size_t limit = CommaTextValuesBound(line.size(), static_cast<std::size_t>(std::max(colCount, 0)));
-    std::uint32_t* const record = arena.Room(RecordWords(limit, CommaTextBytesBound(line.size())));
-    // The offsets are written where the room for them begins; the bytes go
-    // after the room for the most values, and move up behind the offsets
-    // taken once their count is known.
-    char* const bytes = reinterpret_cast<char*>(record + 1 + limit);
-    const std::size_t count = SplitCommaTextInto(line, limit, true, bytes, record + 1);
-    record[0] = static_cast<std::uint32_t>(count);
-    const std::size_t size = count == 0 ? 0 : record[count];
-    if (count < limit && size > 0)
-        std::memmove(record + 1 + count, bytes, size);
     blankUntil = 0;
-    arena.Finish(*this, RecordWords(count, size));
+    cells = SplitCommaText(line, static_cast<std::size_t>(std::max(colCount, 0)));
+    BlankEmpty(cells);
 }
 
 std::size_t VehicleTable::FindRun(std::int32_t row) const
@@ -286,7 +200,7 @@ void VehicleTable::SetCommaText(std::int32_t row, std::string_view line)
 {
     if (row < 0 || row >= rowCount_)
         return;
-    Isolate(row).SetCommaText(line, colCount_, arena_);
+    Isolate(row).SetCommaText(line, colCount_);
 }
 
 void VehicleTable::ClearRow(std::int32_t row)

@@ -35,21 +35,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{{"\""}, "\"\"\"\""}, WriteCase{{""}, "\"\""}, WriteCase{{" "}, "\" \""},
                     WriteCase{{"x"}, "x"}, WriteCase{{"", ""}, ","}));
 
-// The values SplitCommaTextInto reads from a line, as strings.
-std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit = SIZE_MAX)
-{
-    std::string bytes(CommaTextBytesBound(line.size()), '\0');
-    std::vector<std::uint32_t> ends(CommaTextValuesBound(line.size(), limit));
-    const std::size_t count = SplitCommaTextInto(line, limit, false, bytes.data(), ends.data());
-    std::vector<std::string> values;
-    std::uint32_t begin = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        values.emplace_back(bytes.data() + begin, ends[k] - begin);
-        begin = ends[k];
-    }
-    return values;
-}
-
 struct ReadCase {
     std::string line;
     std::vector<std::string> values;
@@ -59,7 +44,7 @@ class CommaTextReading : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(CommaTextReading, SplitsIntoValues)
 {
-    EXPECT_EQ(SplitCommaText(GetParam().line), GetParam().values);
+    EXPECT_EQ(SplitCommaText(GetParam().line, SIZE_MAX), GetParam().values);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -156,6 +156,34 @@ TEST(LoadGridFromFile, UnreadableFileRaisesOpenError)
     EXPECT_EQ(status, 0);
 }
 
+// The stamp of the file as read or written tells it from the file after any
+// change, also one of a single byte that keeps its size, and from no file.
+TEST(DataFileStamp, TellsAnyChangeOfTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, kDefaultFile);
+    VehicleTable table;
+    DataFileStamp read;
+    LoadGridFromFile(table, path, &read);
+    EXPECT_EQ(read.state, DataFileStamp::State::Read);
+    EXPECT_TRUE(read == StampOfDataFile(path));
+
+    std::string changed = kDefaultFile;
+    changed[changed.find("2015/11")] = '3';
+    WriteBytes(path, changed);
+    EXPECT_FALSE(read == StampOfDataFile(path));
+
+    DataFileStamp written;
+    SaveGridToFile(table, path, &written);
+    EXPECT_TRUE(written == StampOfDataFile(path));
+    EXPECT_TRUE(written == read) << "the table read saves as the bytes it was read from";
+
+    fs::remove(path);
+    EXPECT_EQ(StampOfDataFile(path).state, DataFileStamp::State::Missing);
+    EXPECT_FALSE(written == StampOfDataFile(path));
+}
+
 TEST(DataFile, DirectoryNamedLikeTheFileIsNoFile)
 {
     TempDir dir;
@@ -212,9 +240,9 @@ TEST(RoundTrip, EmptyCellsComeBackBlank)
     EXPECT_EQ(Cells(table), (Rows{{"K", "F", "T"}, {"a", " ", "2015/01"}, {" ", " ", " "}}));
 }
 
-// A register large enough to be read in two halves at once, of lines of
-// every kind, some of them missing at the end: each row is what its line
-// gives on its own, in its place, and the rows without a line stay empty.
+// A large register of lines of every kind, some of them missing at the end:
+// each row is what its line gives on its own, in its place, and the rows
+// without a line stay empty.
 class LargeRegister : public testing::TestWithParam<int> {};
 
 TEST_P(LargeRegister, ReadsAsRowByRow)

@@ -50,9 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, DueCount,
                                          DueCase{"LeadingBlanksInYear", {"  14/11", " 2014/11"}, 0}),
                          [](const testing::TestParamInfo<DueCase>& p) { return std::string(p.param.name); });
 
-// A table large enough to be checked in two halves at once: the count and
-// the error are those of one pass in row order, whichever half holds the
-// first unreadable date (another one follows it).
+// A large table: the count and the error are those of one pass in row
+// order, wherever the first unreadable date stands (another one follows it).
 class LargeDueCheck : public testing::TestWithParam<int> {};
 
 TEST_P(LargeDueCheck, AsOnePassInRowOrder)
@@ -87,8 +86,7 @@ TEST_P(LargeDueCheck, AsOnePassInRowOrder)
     EXPECT_EQ(due, dueBefore);
 }
 
-// None; in the first half; the last row of the first half and the first of
-// the second; in the second half.
+// None; early; in the middle; late.
 INSTANTIATE_TEST_SUITE_P(Rows, LargeDueCheck, testing::Values(0, 100, 19999, 20000, 30000));
 
 struct DueErrorCase {

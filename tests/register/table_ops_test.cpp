@@ -112,13 +112,10 @@ struct RandomSortCase {
     // Few distinct values, so that many keys tie on the sort cell or whole.
     bool fewValues;
     const char* locale;
-    // Texts of c, h and i, where the Czech "ch" is one letter after "h": the
-    // weights of single characters then put keys in a wrong order, and the
-    // sort must find that out.
+    // Texts of c, h and i, where the Czech "ch" is one letter after "h": a
+    // contraction, which orders keys otherwise than their single letters.
     bool czechLetters = false;
-    // Plates and descriptions as registers hold them, of characters the
-    // collation weighs alone: a large table is then ordered by the guide
-    // with no proof.
+    // Plates and descriptions as registers hold them.
     bool registerTexts = false;
 };
 
@@ -240,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomSortCase{"CatalanLong", 10000, false, false, "ca"},
                     RandomSortCase{"Czech", 300, false, false, "cs_CZ", true},
                     RandomSortCase{"CzechLong", 10000, false, false, "cs_CZ", true},
-                    // Large enough for the sort to work in two halves at once.
+                    // Registers larger than any firm keeps.
                     RandomSortCase{"DueDatesLarge", 40000, true, false, "de_DE"},
                     RandomSortCase{"DueDatesLargeManyTies", 40000, true, true, "de_DE"},
                     RandomSortCase{"CzechDueDatesLarge", 40000, true, false, "cs_CZ", true},
@@ -250,52 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomSortCase{"RegisterLargeCzech", 40000, true, false, "cs_CZ", false, true}),
     [](const testing::TestParamInfo<RandomSortCase>& p) { return std::string(p.param.name); });
 
-// A table large enough to be sorted in two halves at once, where the guide
-// guesses wrong only among the later due dates: Czech "ch" there, plain
-// letters before. The order must still be the collation's.
-TEST(SortGridRows, GuideWrongOnlyInTheLaterHalf)
-{
-    const Collator collator("cs_CZ");
-    std::mt19937 random(7);
-    Rows rows = {kHeader};
-    static const std::vector<std::string> plain = {"a", "b", "d", "e", "A"};
-    static const std::vector<std::string> czech = {"c", "h", "ch", "C", "H", "i"};
-    auto text = [&](const std::vector<std::string>& letters) {
-        std::string t;
-        for (int i = 0, n = 1 + static_cast<int>(random() % 4); i < n; ++i)
-            t += letters[random() % letters.size()];
-        return t;
-    };
-    for (int r = 0; r < 40000; ++r) {
-        const bool late = r % 2 == 1;
-        const auto year = static_cast<unsigned>(late ? 2030 + random() % 5 : 2000 + random() % 5);
-        const std::string due = std::to_string(year) + "/0" + std::to_string(1 + random() % 9);
-        rows.push_back({text(late ? czech : plain), text(late ? czech : plain), due});
-    }
-    VehicleTable table = MakeTable(rows);
-    ExpectSortMatchesPlainSort(table, collator, "Czech late");
-}
-
-// Plates of sixteen letters, each weighed in one byte, fill the guide up to
-// its last character; a Czech "ch" then begins in the guide's last character
-// and goes on past it. The guide puts "aaa\u2026c" + "h" before "aaa\u2026d",
-// where the collation puts "ch" after "h": the sort must not trust the
-// guide there.
-TEST(SortGridRows, ContractionGoingOnPastTheGuide)
-{
-    const Collator collator("cs_CZ");
-    std::mt19937 random(3);
-    Rows rows = {kHeader};
-    const std::string stem(15, 'a');
-    static const std::vector<std::string> ends = {"ch", "d", "ci", "b", "ce"};
-    for (int r = 0; r < 40000; ++r)
-        rows.push_back({stem + ends[random() % ends.size()], "Auto", "2015/1" + std::to_string(random() % 3)});
-    VehicleTable table = MakeTable(rows);
-    ExpectSortMatchesPlainSort(table, collator, "ch past the guide");
-}
-
-// A large register ordered by the guide alone still turns its empty cells
-// into " ", as every sort does.
+// A large register turns its empty cells into " ", as every sort does.
 TEST(SortGridRows, LargeRegisterBlanksEmptyCells)
 {
     std::mt19937 random(5);

@@ -247,10 +247,9 @@ TEST(VehicleTable, HugeCountsCostNothingUntilWritten)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-// The rows read from lines lie side by side in shared blocks of memory:
-// changing one row must leave its neighbours as they were, and two tables,
-// one a copy of the other, must never store their rows into the same room.
-TEST(RowBlocks, ChangingARowLeavesItsNeighbours)
+// Changing one row must leave its neighbours as they were, and two tables,
+// one a copy of the other, must not share their rows.
+TEST(TableRows, ChangingARowLeavesItsNeighbours)
 {
     VehicleTable table;
     table.SetRowCount(4);
@@ -269,7 +268,7 @@ TEST(RowBlocks, ChangingARowLeavesItsNeighbours)
     EXPECT_EQ(Cells(table)[1], (std::vector<std::string>{"K-AB 1", "Golf", "2015/11", "", ""}));
 }
 
-TEST(RowBlocks, ACopyStoresItsRowsApart)
+TEST(TableRows, ACopyStoresItsRowsApart)
 {
     VehicleTable original;
     original.SetRowCount(4);
@@ -286,43 +285,9 @@ TEST(RowBlocks, ACopyStoresItsRowsApart)
     EXPECT_EQ(Cells(assigned), (Rows{{"", "", ""}, {"a", "b", "c"}, {"from", "the", "copy"}, {"assigned", "", ""}}));
 }
 
-// What is left of a row or an arena moved from must not reach into the
-// block it gave away, which its new owner may free.
-TEST(RowBlocks, WhatIsMovedFromKeepsNoBlock)
+TEST(TableRows, LongCellsAndLinesOfEmptyValues)
 {
-    TableRow row;
-    {
-        TableRow taken;
-        taken.SetCommaText("a,b,c", 3);
-        row = std::move(taken);
-        EXPECT_EQ(taken.CellCount(), 0);
-        EXPECT_EQ(taken.Cell(0), "");
-    }
-    TableRow moved(std::move(row));
-    EXPECT_EQ(row.CellCount(), 0);
-    EXPECT_EQ(moved.Cell(2), "c");
-
-    RowArena arena;
-    TableRow first;
-    first.SetCommaText("first", 1, arena);
-    RowArena elsewhere(std::move(arena));
-    TableRow second;
-    second.SetCommaText("second", 1, arena);
-    TableRow third;
-    third.SetCommaText("third", 1, elsewhere);
-    elsewhere = std::move(arena);
-    TableRow fourth;
-    fourth.SetCommaText("fourth", 1, arena);
-    EXPECT_EQ(first.Cell(0), "first");
-    EXPECT_EQ(second.Cell(0), "second");
-    EXPECT_EQ(third.Cell(0), "third");
-    EXPECT_EQ(fourth.Cell(0), "fourth");
-}
-
-TEST(RowBlocks, RowsLongerThanABlockAndFewerValuesThanRoom)
-{
-    // A cell of a megabyte is longer than a block; a line of empty values
-    // takes less room than its length promised.
+    // A cell of a megabyte between short rows; a line of empty values.
     const std::string huge(1 << 20, 'x');
     VehicleTable table;
     table.SetRowCount(5);

@@ -4,13 +4,13 @@
 
 #include "../support/call_faults.h"
 
-#include "ansi_line_edit.h"
-#include "clickable.h"
-#include "focus_button.h"
+#include "app/ansi_line_edit.h"
+#include "app/clickable.h"
+#include "app/focus_button.h"
 #include "platform/syserror.h"
 #include "register/data_file.h"
 #include "register/login_check.h"
-#include "vehicle_grid.h"
+#include "app/vehicle_grid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1066,7 +1066,7 @@ void CommandsTest::columnDraggedMovesTheViewOnly()
     // file's order again.
     FormRig again;
     again.WriteData(saved);
-    QVERIFY(!wagenuhr::NothingDueAtLogin(again.Dir() + "Fahrzeuge.dat", february2014));
+    QCOMPARE(wagenuhr::CheckAtLogin(again.Dir() + "Fahrzeuge.dat", february2014).due, 1);
     again.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Nein")));
     TForm1& form = again.Create(february2014, "auto");
     QCOMPARE(form.StringGrid1->horizontalHeader()->logicalIndex(0), 0);

@@ -16,11 +16,11 @@
 // End of input ends the program.
 #include "box_answerer.h"
 
-#include "ansi_line_edit.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -2,9 +2,9 @@
 // settings, pictures, accessible names, and the error box's text.
 #include "form_rig.h"
 
-#include "clickable.h"
-#include "message_boxes.h"
-#include "vehicle_grid.h"
+#include "app/clickable.h"
+#include "app/message_boxes.h"
+#include "app/vehicle_grid.h"
 
 #include <QAccessible>
 #include <QHeaderView>

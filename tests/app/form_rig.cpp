@@ -1,7 +1,7 @@
 #include "form_rig.h"
 
-#include "ansi_text.h"
-#include "vehicle_grid.h"
+#include "app/ansi_text.h"
+#include "app/vehicle_grid.h"
 
 #include <QFile>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "box_answerer.h"
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <QAbstractItemModelTester>
 #include <QByteArray>

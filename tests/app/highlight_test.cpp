@@ -3,10 +3,10 @@
 // the program builds, and as the grid draws it.
 #include "form_rig.h"
 
-#include "ansi_line_edit.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
-#include "vehicle_table_model.h"
+#include "app/ansi_line_edit.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
+#include "app/vehicle_table_model.h"
 
 #include "platform/errors.h"
 #include "register/due_check.h"

@@ -2,9 +2,9 @@
 // at once and stays usable.
 #include "form_rig.h"
 
-#include "ansi_line_edit.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

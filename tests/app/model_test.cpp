@@ -1,6 +1,6 @@
 // The item model over the vehicle table, watched by QAbstractItemModelTester
 // while the table changes under it.
-#include "vehicle_table_model.h"
+#include "app/vehicle_table_model.h"
 
 #include "register/vehicle_table.h"
 

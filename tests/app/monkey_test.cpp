@@ -13,13 +13,13 @@
 //
 // WAGENUHR_MONKEY_START and WAGENUHR_MONKEY_ACTIONS change the random start and the
 // number of actions; a failure names the step to replay up to.
-#include "ansi_line_edit.h"
-#include "clickable.h"
-#include "event_frame.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/clickable.h"
+#include "app/event_frame.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 #include "register/data_file.h"
 
 #include <QAbstractButton>

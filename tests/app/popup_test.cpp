@@ -2,10 +2,10 @@
 // commands, the calendar export through the file dialog among them.
 #include "form_rig.h"
 
-#include "ansi_line_edit.h"
-#include "clickable.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/clickable.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
 #include <QAction>
 #include <QApplication>

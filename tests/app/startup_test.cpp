@@ -2,7 +2,7 @@
 // reminder runs when the window is first shown.
 #include "form_rig.h"
 
-#include "vehicle_grid.h"
+#include "app/vehicle_grid.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -44,8 +44,8 @@ void DesignTest::window()
     QCOMPARE(form.size(), QSize(440, 334));
     QVERIFY(form.minimumSize() != form.maximumSize());
     QCOMPARE(form.font().pixelSize(), 11);
-    QVERIFY(!form.Panel1->isVisible());
-    QVERIFY(!form.Panel2->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel2->isVisible());
 }
 
 void DesignTest::controls_data()
@@ -148,7 +148,7 @@ void DesignTest::texts()
 {
     FormRig rig;
     TForm1& form = rig.Create();
-    QCOMPARE(form.Label12->text(), QStringLiteral("FRISTWART auto"));
+    QCOMPARE(form.Panels().Label12->text(), QStringLiteral("FRISTWART auto"));
     QCOMPARE(form.Label1->text(), QStringLiteral("Wagenuhr im Überblick"));
     QCOMPARE(form.LabelAnzahl->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QCOMPARE(form.Image1->toolTip(), QStringLiteral("Kurzinfo zum Programm"));
@@ -197,7 +197,7 @@ void DesignTest::pictures()
     FormRig rig;
     TForm1& form = rig.Create();
     QCOMPARE(form.Image1->pixmap().size(), QSize(20, 20));
-    QCOMPARE(form.Image2->pixmap().size(), QSize(32, 32));
+    QCOMPARE(form.Panels().Image2->pixmap().size(), QSize(32, 32));
     const QList<QSize> sizes = form.windowIcon().availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)));
     QVERIFY(sizes.contains(QSize(32, 32)));

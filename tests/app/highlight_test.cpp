@@ -329,19 +329,19 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
 
     // A new vehicle due this month, through the entry panel.
     form.BitBtn1Click(form.BitBtn1);
-    form.Edit_Kennzeichen->setText(QStringLiteral("D-4"));
-    form.Edit_Fahrzeug->setText(QStringLiteral("Vierter"));
-    form.Edit_Monat->setText(QStringLiteral("11"));
-    form.Edit_Jahr->setText(QStringLiteral("2014"));
-    form.BitBtn4Click(form.BitBtn4);
+    form.Panels().Edit_Kennzeichen->setText(QStringLiteral("D-4"));
+    form.Panels().Edit_Fahrzeug->setText(QStringLiteral("Vierter"));
+    form.Panels().Edit_Monat->setText(QStringLiteral("11"));
+    form.Panels().Edit_Jahr->setText(QStringLiteral("2014"));
+    form.BitBtn4Click(form.Panels().BitBtn4);
     QCOMPARE(RowText(form, 4), QStringLiteral("D-4|Vierter|2014/11"));
     QCOMPARE(Markings(model), QStringLiteral("ODND"));
 
     // The overdue vehicle put off to next year.
     form.StringGrid1->SetRow(1);
     form.BitBtn2Click(form.BitBtn2);
-    form.Edit_Jahr->setText(QStringLiteral("2015"));
-    form.BitBtn4Click(form.BitBtn4);
+    form.Panels().Edit_Jahr->setText(QStringLiteral("2015"));
+    form.BitBtn4Click(form.Panels().BitBtn4);
     QCOMPARE(RowText(form, 1), QStringLiteral("B-2|Zweiter|2015/10"));
     QCOMPARE(Markings(model), QStringLiteral("-DND"));
 

@@ -305,17 +305,17 @@ public:
     void Attach(TForm1& form)
     {
         form_ = &form;
-        targets_ = {form.BitBtn1,        form.BitBtn2,      form.BitBtn3,        form.BitBtn4,
-                    form.BitBtn5,        form.Edit_Kennzeichen, form.Edit_Fahrzeug, form.Edit_Monat,
-                    form.Edit_Jahr,      form.Image1,       form.LabelAnzahl,    form.Label1,
-                    form.Label2,         form.Label5,       form.Panel1,         form.Panel2,
-                    form.Label7,         form.Label8,       form.Label9,         form.Label10,
-                    form.Label11,        form.Label12,      form.Image2,         form.StringGrid1->viewport(),
+        targets_ = {form.BitBtn1,        form.BitBtn2,      form.BitBtn3,        form.Panels().BitBtn4,
+                    form.Panels().BitBtn5,        form.Panels().Edit_Kennzeichen, form.Panels().Edit_Fahrzeug, form.Panels().Edit_Monat,
+                    form.Panels().Edit_Jahr,      form.Image1,       form.LabelAnzahl,    form.Label1,
+                    form.Panels().Label2,         form.Panels().Label5,       form.Panels().Panel1,         form.Panels().Panel2,
+                    form.Panels().Label7,         form.Panels().Label8,       form.Panels().Label9,         form.Panels().Label10,
+                    form.Panels().Label11,        form.Panels().Label12,      form.Panels().Image2,         form.StringGrid1->viewport(),
                     form.StringGrid1->viewport(), form.StringGrid1->horizontalHeader(),
                     form.StringGrid1->verticalScrollBar(), &form};
         lastFile_ = Stamp(wagenuhr::DataFile);
         // Runs after the window's own handler of the click.
-        connect(form.BitBtn4, &QPushButton::clicked, this, [this] { CheckTheSave(true); });
+        connect(form.Panels().BitBtn4, &QPushButton::clicked, this, [this] { CheckTheSave(true); });
         connect(form.PopupLoeschen, &QAction::triggered, this, [this] { CheckTheSave(false); });
         // A confirmed deletion is saved at once; the entry panel may be open
         // meanwhile, its mnemonic reaches the button beneath.
@@ -602,7 +602,7 @@ private:
             ++errorBoxes_;
             // Only the month field can be wrong; it keeps the text it was
             // left with.
-            if (text != QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(form_->Edit_Monat->text()))
+            if (text != QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(form_->Panels().Edit_Monat->text()))
                 Fail(QStringLiteral("unexpected error box \"%1\"").arg(text));
             break;
         default:
@@ -628,7 +628,7 @@ private:
             return;
         lastFile_ = now;
         ++saves_;
-        if (panelCloses && form_->Panel1->isVisible())
+        if (panelCloses && form_->Panels().Panel1->isVisible())
             Fail(QStringLiteral("the entry panel is still open after a save"));
         wagenuhr::VehicleTable loaded;
         try {
@@ -743,7 +743,7 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     Monkey monkey(currentStart);
     TForm1 form(dir.path().toStdString() + "/", wagenuhr::YearMonth{2012, 1}, "");
     // The monkey aims at the panels' controls too.
-    form.CreatePanels();
+    form.Panels();
     const QAbstractItemModelTester modelTester(&form.StringGrid1->Model(),
                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
     form.show();

@@ -34,8 +34,8 @@ const QByteArray TwoDueIn201511(
     "Y-2,Moped,2015/11\r\n");
 
 // Each start runs with the window reading the register itself and with the
-// register read ahead on a thread of its own, as the program does in normal
-// mode: the two must come to the same.
+// register read ahead on a thread of its own, as the program does whenever
+// it opens its window: the two must come to the same.
 void ReadAheadOrNot()
 {
     QTest::addColumn<bool>("readAhead");

@@ -79,6 +79,6 @@ int main(int argc, char* argv[])
     fonts.Wait();
     form.show();
     if (!form.isVisible())
-        return EXIT_SUCCESS;  // the reminder found nothing to open the window for
+        return EXIT_SUCCESS;  // at login, the answer was not to open the window
     return application.exec();
 }

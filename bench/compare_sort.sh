@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the program's start-up path (load, sort by due date, due check) on a
 # register of 100,000 vehicles against `sort -f` over the same data lines,
-# both under the same locale, and prints the medians and their ratio.
+# both under the same locale, and prints the medians and their ratio. Goal:
+# below `sort -f`.
 #
 #   bench/compare_sort.sh [BUILD_DIR]     (default: build)
 #
@@ -57,7 +58,7 @@ ours = results["ours"]["median"]
 theirs = results["sort -f"]["median"]
 print(f"median ours:    {ours * 1000:.1f} ms")
 print(f"median sort -f: {theirs * 1000:.1f} ms")
-print(f"ratio: {ours / theirs:.2f}")
+print(f"ratio: {ours / theirs:.2f} (goal below 1.00: {'met' if ours < theirs else 'not met'})")
 # Processor time is less disturbed by other load on the machine than the
 # wall-clock medians; shown beside them for judging a noisy run.
 cpu = {name: r["user"] + r["system"] for name, r in results.items()}

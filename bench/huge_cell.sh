@@ -34,8 +34,10 @@ for tool in Xvfb python3 /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "huge_cell.sh: $tool is missing" >&2; exit 1; }
 done
 
+work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-huge-cell.XXXXXX")
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
-start_xvfb huge_cell
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
 
 # Each register sits next to its own copy of the program, as installed. The
 # vehicles fall due in 2090, so no box comes up and waits.

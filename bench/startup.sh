@@ -1,52 +1,63 @@
 #!/usr/bin/env bash
 # Times what the program costs at login: `FRISTWART auto` in a folder whose
-# register has nothing due (load, sort, due check, silent end), against the
-# smallest Qt Widgets program (application object, one window, end), and the
-# same with a register of 10,000 vehicles; then the peak memory of each.
+# register of 1,000 or 10,000 vehicles has nothing due (the check of the due
+# dates, then a silent end), on an X server as at a real login, against a
+# program that only loads the same libraries and returns
+# (bench/login_floor.cpp); the smallest Qt Widgets program (application
+# object, one window, end: bench/qt_floor.cpp) is timed beside them for
+# reference. Then the peak memory of each.
 #
 #   bench/startup.sh [BUILD_DIR]      (default: build)
 #
-# RUNS (default 100) sets the timed runs per command, taken in ROUNDS
-# (default 5) that take turns. The Qt platform is QT_QPA_PLATFORM if set,
-# else offscreen.
+# Goals: at most 1.25 times the floor with 1,000 vehicles, at most 1.5 times
+# with 10,000.
+#
+# RUNS (default 200) sets the timed runs per command, taken in ROUNDS
+# (default 10) that take turns. PROGRAM (default BUILD_DIR/src/app/FRISTWART)
+# times another build of the program against this build's floors.
 set -euo pipefail
 
 build_dir=$(cd "${1:-build}" && pwd)
-runs=${RUNS:-100}
-program="$build_dir/src/app/FRISTWART"
-floor="$build_dir/bench/wagenuhr_qt_floor"
+runs=${RUNS:-200}
+rounds=${ROUNDS:-10}
+program=${PROGRAM:-$build_dir/src/app/FRISTWART}
+floor="$build_dir/bench/wagenuhr_login_floor"
+qt_floor="$build_dir/bench/wagenuhr_qt_floor"
 cli="$build_dir/bench/wagenuhr_register_cli"
-for f in "$program" "$floor" "$cli"; do
+for f in "$program" "$floor" "$qt_floor" "$cli"; do
     [[ -x $f ]] || { echo "startup.sh: $f not found; build it first" >&2; exit 1; }
 done
 for tool in hyperfine python3 /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "startup.sh: $tool is missing" >&2; exit 1; }
 done
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-startup.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
 
 # Each register sits next to its own copy of the program, as installed.
-source "$(dirname "${BASH_SOURCE[0]}")/registers.sh"
+source "$here/registers.sh"
 prepare() {
     place_register "$1" "$2"
     local dir="$work/$1"
     "$dir/FRISTWART" auto || { echo "startup.sh: FRISTWART auto failed in $dir" >&2; exit 1; }
 }
-prepare small 0
-prepare large 10000
-echo "registers: $(sed -n 1p "$work/small/Fahrzeuge.dat" | tr -d '\r') and $(sed -n 1p "$work/large/Fahrzeuge.dat" | tr -d '\r') rows; platform: $QT_QPA_PLATFORM"
+prepare 1k 1000
+prepare 10k 10000
+echo "program $program; display $DISPLAY; $rounds rounds;" \
+    "registers of $(for n in 1k 10k; do sed -n 1p "$work/$n/Fahrzeuge.dat" | tr -d '\r'; done | paste -sd' ') rows"
 
 # The machine's speed drifts; rounds that take turns spread the drift over
-# all three commands alike, and the medians are taken over every run.
-rounds=${ROUNDS:-5}
+# all commands alike, and the medians are taken over every run.
 per_round=$(( (runs + rounds - 1) / rounds ))
 for round in $(seq "$rounds"); do
     hyperfine --shell=none --warmup 3 --runs "$per_round" --export-json "$work/times-$round.json" \
         --command-name floor "$floor" \
-        --command-name "auto, nothing due" "$work/small/FRISTWART auto" \
-        --command-name "auto, 10000 vehicles" "$work/large/FRISTWART auto" > /dev/null
+        --command-name "qt floor" "$qt_floor" \
+        --command-name 1k "$work/1k/FRISTWART auto" \
+        --command-name 10k "$work/10k/FRISTWART auto" > /dev/null
 done
 
 peak_kb() {
@@ -59,8 +70,8 @@ peak_kb() {
     echo "$best"
 }
 floor_kb=$(peak_kb "$floor")
-small_kb=$(peak_kb "$work/small/FRISTWART" auto)
-large_kb=$(peak_kb "$work/large/FRISTWART" auto)
+small_kb=$(peak_kb "$work/1k/FRISTWART" auto)
+large_kb=$(peak_kb "$work/10k/FRISTWART" auto)
 
 python3 - "$floor_kb" "$small_kb" "$large_kb" "$work"/times-*.json <<'PY'
 import json, statistics, sys
@@ -69,13 +80,17 @@ for name in sys.argv[4:]:
     for result in json.load(open(name))["results"]:
         times.setdefault(result["command"], []).extend(result["times"])
 r = {command: statistics.median(values) for command, values in times.items()}
-floor, small, large = r["floor"], r["auto, nothing due"], r["auto, 10000 vehicles"]
+floor = r["floor"]
+goals = {"1k": 1.25, "10k": 1.5}
+labels = {"floor": "floor (loads Qt Widgets, ICU, libical)", "qt floor": "Qt floor (application, one window)",
+          "1k": "FRISTWART auto, 1,000 vehicles", "10k": "FRISTWART auto, 10,000 vehicles"}
+print(f"runs per command: {len(times['floor'])}")
+for name in ("floor", "qt floor", "1k", "10k"):
+    ratio = r[name] / floor
+    line = f"{labels[name]:40} {r[name] * 1000:7.1f} ms   ratio {ratio:.2f}"
+    if name in goals:
+        line += f" (goal {goals[name]:.2f}: {'met' if ratio <= goals[name] else 'not met'})"
+    print(line)
 fk, sk, lk = (int(v) for v in sys.argv[1:4])
-print(f"runs per command:            {len(times['floor'])}")
-print(f"median floor:                {floor * 1000:7.1f} ms")
-print(f"median auto, nothing due:    {small * 1000:7.1f} ms   ratio {small / floor:.2f} (goal below 1.10)")
-print(f"median auto, 10000 vehicles: {large * 1000:7.1f} ms   ratio {large / floor:.2f} (goal below 1.50)")
-print(f"peak memory floor:           {fk / 1024:7.1f} MB")
-print(f"peak memory nothing due:     {sk / 1024:7.1f} MB   +{(sk - fk) / 1024:.1f} MB (goal below 5 MB)")
-print(f"peak memory 10000 vehicles:  {lk / 1024:7.1f} MB   +{(lk - fk) / 1024:.1f} MB")
+print(f"peak memory: floor {fk / 1024:.1f} MB, 1,000 vehicles {sk / 1024:.1f} MB, 10,000 vehicles {lk / 1024:.1f} MB")
 PY

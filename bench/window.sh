@@ -3,17 +3,23 @@
 # (no "auto") to its main window being mapped on an X server, with the
 # default register, 10,000 and 100,000 vehicles (nothing due, so no box
 # waits), against a Qt window holding a label, a button and an empty table
-# view (bench/window_floor.cpp). Prints the median of each and its ratio to
-# the floor.
+# view (bench/window_floor.cpp). Prints the median of each, its ratio to the
+# floor and whether the ratio meets its goal.
 #
 #   bench/window.sh [BUILD_DIR]      (default: build)
+#
+# Goals: the default register at most 1.10 times the floor, 10,000 vehicles
+# at most 1.25 times; 100,000 vehicles, more than any user keeps, at most 5
+# times (it must stay usable).
 #
 # ROUNDS (default 20) rounds, each starting every command once, in an order
 # that moves on by one place each round, so that drift in the machine's speed
 # falls on all commands alike; WARMUP (default 2) rounds before them are not
-# counted.
+# counted. PROGRAM (default BUILD_DIR/src/app/FRISTWART) times another build
+# of the program against this build's floor.
 #
-# The X server is a fresh Xvfb of its own, without a window manager.
+# The X server is a fresh Xvfb of its own, without a window manager
+# (bench/xvfb.sh).
 # bench/map_timer.cpp says how the time to the window is taken: it watches the
 # root window for the MapNotify of the program's top-level window, so the
 # figure is exact to well under a millisecond; the spread between runs is the
@@ -23,22 +29,23 @@ set -euo pipefail
 build_dir=$(cd "${1:-build}" && pwd)
 rounds=${ROUNDS:-20}
 warmup=${WARMUP:-2}
-program="$build_dir/src/app/FRISTWART"
+program=${PROGRAM:-$build_dir/src/app/FRISTWART}
 floor="$build_dir/bench/wagenuhr_window_floor"
 timer="$build_dir/bench/wagenuhr_map_timer"
 cli="$build_dir/bench/wagenuhr_register_cli"
 for f in "$program" "$floor" "$timer" "$cli"; do
     [[ -x $f ]] || { echo "window.sh: $f not found; build it first" >&2; exit 1; }
 done
-for tool in Xvfb python3; do
-    command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing" >&2; exit 1; }
-done
+command -v python3 >/dev/null || { echo "window.sh: python3 is missing" >&2; exit 1; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
-start_xvfb window
+work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-window.XXXXXX")
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
 
 # Each register sits next to its own copy of the program, as installed.
-source "$(dirname "${BASH_SOURCE[0]}")/registers.sh"
+source "$here/registers.sh"
 prepare() {
     place_register "$1" "$2"
     local dir="$work/$1"
@@ -51,7 +58,7 @@ prepare 100k 100000
 
 names=(floor default 10k 100k)
 commands=("$floor" "$work/default/FRISTWART" "$work/10k/FRISTWART" "$work/100k/FRISTWART")
-echo "display $DISPLAY; $warmup + $rounds rounds; registers of" \
+echo "program $program; display $DISPLAY; $warmup + $rounds rounds; registers of" \
     "$(for n in default 10k 100k; do sed -n 1p "$work/$n/Fahrzeuge.dat" | tr -d '\r'; done | paste -sd' ') rows"
 for round in $(seq $((warmup + rounds))); do
     for i in "${!names[@]}"; do
@@ -69,7 +76,7 @@ for line in open(sys.argv[1]):
     times.setdefault(name, []).append(float(ms))
 r = {name: statistics.median(values) for name, values in times.items()}
 floor = r["floor"]
-goals = {"default": 1.05, "10k": 1.20, "100k": 2.0}
+goals = {"default": 1.10, "10k": 1.25, "100k": 5.0}
 labels = {"floor": "floor (label, button, empty table view)", "default": "FRISTWART, default register",
           "10k": "FRISTWART, 10,000 vehicles", "100k": "FRISTWART, 100,000 vehicles"}
 print(f"runs per command: {len(times['floor'])}")

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds Wagenuhr and runs every test. With --sanitize, builds with
 # AddressSanitizer and UndefinedBehaviorSanitizer into build-asan instead.
+# With --tsan, builds with ThreadSanitizer into build-tsan only the tests of
+# the code that starts threads (the target threads_tests) and runs those
+# (the tests labelled "threads").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,13 +11,24 @@ tools/install-deps.sh
 
 build=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAGENUHR_WERROR=ON)
-if [ "${1:-}" = "--sanitize" ]; then
+targets=(all)
+select=()
+case "${1:-}" in
+--sanitize)
   build=build-asan
   flags=(-DCMAKE_BUILD_TYPE=Debug -DWAGENUHR_WERROR=ON -DWAGENUHR_SANITIZE=ON -DWAGENUHR_BUILD_BENCH=OFF)
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-fi
+  ;;
+--tsan)
+  build=build-tsan
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAGENUHR_WERROR=ON -DWAGENUHR_TSAN=ON -DWAGENUHR_BUILD_BENCH=OFF)
+  targets=(threads_tests)
+  select=(-L threads)
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp}"
+  ;;
+esac
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
-cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${select[@]}"

@@ -12,11 +12,11 @@
 // panel, "menu" the grid's context menu opened on the vehicle due next
 // month. The colours are the palette's: with QT_QPA_PLATFORMTHEME=qt6ct and
 // a dark colour scheme the picture shows the dark theme.
-#include "Unit1.h"
-#include "vehicle_grid.h"
-#include "clickable.h"
-#include "focus_button.h"
-#include "message_boxes.h"
+#include "app/Unit1.h"
+#include "app/vehicle_grid.h"
+#include "app/clickable.h"
+#include "app/focus_button.h"
+#include "app/message_boxes.h"
 
 #include <QApplication>
 #include <QFile>

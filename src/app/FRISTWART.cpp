@@ -1,22 +1,42 @@
-// The program's entry: names the application, creates the main window and
-// runs the message loop until the window is closed.
+// The program's entry: at login, the quick check whether there is anything
+// to show; then names the application, creates the main window and runs the
+// message loop until the window is closed.
 #include "Unit1.h"
+#include "display_check.h"
 #include "font_warm_up.h"
 #include "message_boxes.h"
 
 #include "register/data_file.h"
 #include "register/login_check.h"
+#include "register/register_folder.h"
 
 #include <QApplication>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
+
+namespace {
+
+// The line that says why the program ends without its window: what the
+// window would have shown at login, or only that it cannot be shown.
+std::string NoWindowLine(const std::optional<wagenuhr::LoginCheck>& login, const std::string& why)
+{
+    std::string line = "Wagenuhr: ";
+    if (login && !login->error.empty())
+        line += "Fehler beim Prüfen der Fälligkeiten: " + login->error + "; es kann aber kein Fenster";
+    else if (login && login->due == 1)
+        line += "1 Fahrzeug ist diesen Monat fällig; es kann aber kein Fenster";
+    else if (login)
+        line += std::to_string(login->due) + " Fahrzeuge sind diesen Monat fällig; es kann aber kein Fenster";
+    else
+        line += "Das Fenster kann nicht";
+    return line + " gezeigt werden (" + why + ").";
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -26,49 +46,42 @@ int main(int argc, char* argv[])
     // Next to the program, or in the user's data folder for the packaged
     // program, made there at the first start.
     const wagenuhr::RegisterFolder folder = wagenuhr::FindRegisterFolder(wagenuhr::PackagedBuild());
+    const std::string dataFile = folder.DataFile();
+    const wagenuhr::YearMonth today = wagenuhr::LocalYearMonth();
 
-    // In normal mode the window opens whatever the register holds: its
-    // reading and sorting start now, on a thread of their own, and run while
-    // Qt starts and the window's controls are made; so does the loading of the
-    // fonts the controls will measure their texts with. At login the quick
-    // count decides first whether there is a window at all.
-    std::unique_ptr<wagenuhr::RegisterReadAhead> readAhead;
-    std::optional<wagenuhr::FontWarmUp> fonts;
-    if (!wagenuhr::IsAutostart(firstArgument)) {
-        readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(folder.DataFile());
-        // A register of tens of thousands of vehicles takes longer to read
-        // and sort than Qt takes to start: the window then waits for it, and
-        // a thread loading the font configuration beside it would only slow
-        // it down. (On two cores, 100,000 vehicles, some 4.7 MB, came up 1 to
-        // 3 ms later with it, 10,000 vehicles 2.6 ms sooner.)
-        constexpr std::uintmax_t kLongRegisterBytes = 2 << 20;
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(folder.DataFile(), error);
-        if (error || size < kLongRegisterBytes)
-            fonts.emplace();
+    // At login the register decides first whether there is a window at all.
+    // With nothing due the program ends here, before Qt starts: it needs no
+    // display, and loads nothing it would not use.
+    std::optional<wagenuhr::LoginCheck> login;
+    if (wagenuhr::IsAutostart(firstArgument)) {
+        login = wagenuhr::CheckAtLogin(dataFile, today);
+        if (login->NothingDue())
+            return EXIT_SUCCESS;
     }
+
+    const std::string whyNoWindow = wagenuhr::WhyNoWindow(argc, argv);
+    if (!whyNoWindow.empty()) {
+        std::fprintf(stderr, "%s\n", NoWindowLine(login, whyNoWindow).c_str());
+        return EXIT_FAILURE;
+    }
+
+    // The window opens: the register's reading and sorting start now, on a
+    // thread of their own, and run while Qt starts and the window's controls
+    // are made; so does the loading of the fonts the controls will measure
+    // their texts with.
+    auto readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(dataFile);
+    wagenuhr::FontWarmUp fonts;
 
     QApplication application(argc, argv);
     // The name only: a display name would be appended to the window's caption.
     QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
 
-    const wagenuhr::YearMonth today = wagenuhr::LocalYearMonth();
-    if (wagenuhr::IsAutostart(firstArgument) && wagenuhr::NothingDueAtLogin(folder.DataFile(), today)) {
-        // Nothing to show and nothing left to write: the program ends here.
-        // Tearing the application object down would load the system's whole
-        // font configuration only to release it again, which costs the login
-        // more than all the rest of this start.
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
-
-    if (fonts)
-        fonts->ListFonts();
+    fonts.ListFonts();
     wagenuhr::TForm1 form(folder, today, firstArgument, std::move(readAhead));
     // The window's controls have measured their texts: the list is made.
-    fonts.reset();
+    fonts.Wait();
     form.show();
     if (!form.isVisible())
-        return 0;  // the reminder found nothing to open the window for
+        return EXIT_SUCCESS;  // at login, the answer was not to open the window
     return application.exec();
 }

@@ -61,11 +61,11 @@ QString Counted(int count, const char* one, const char* many)
 // Whether the entry fields can take the current row's plate and vehicle
 // whole; if not, says so, and the row is not opened: a field would cut the
 // text, and "&Speichern" would then save what is left of it.
-bool EntryFieldsHoldCurrentRow(const TForm1& form)
+bool EntryFieldsHoldCurrentRow(TForm1& form)
 {
     const std::int32_t r = form.StringGrid1->Row();
-    if (form.Edit_Kennzeichen->Holds(form.StringGrid1->Cells(0, r)) &&
-        form.Edit_Fahrzeug->Holds(form.StringGrid1->Cells(1, r)))
+    const TForm1::PanelControls& p = form.Panels();
+    if (p.Edit_Kennzeichen->Holds(form.StringGrid1->Cells(0, r)) && p.Edit_Fahrzeug->Holds(form.StringGrid1->Cells(1, r)))
         return true;
     ShowMessage(QStringLiteral("Der Eintrag ist zu lang zum Bearbeiten und bleibt unverändert."));
     return false;
@@ -135,19 +135,29 @@ void TForm1::ConnectHandlers()
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
 }
 
-void TForm1::ConnectPanelHandlers()
+void TForm1::ConnectPanelHandlers(const PanelControls& p)
 {
-    ConnectHandler(this, BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
-    ConnectHandler(this, BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
-    ConnectHandler(this, Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
-    for (ClickableLabel* label : {Label7, Label8, Label9, Label11, Label12, Label10, Image2, Label13})
+    ConnectHandler(this, p.BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
+    ConnectHandler(this, p.BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
+    ConnectHandler(this, p.Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
+    for (ClickableLabel* label : {p.Label7, p.Label8, p.Label9, p.Label11, p.Label12, p.Label10, p.Image2, p.Label13})
         ConnectHandler(this, label, &ClickableLabel::clicked, &TForm1::Panel2Click);
     // Whether the switch went through or not, the box then shows what the
     // autostart folder holds.
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] {
-        RunHandler([this] { CheckBox1Click(CheckBox1); });
+    connect(p.CheckBox1, &QCheckBox::clicked, this, [this, box = p.CheckBox1] {
+        RunHandler([this, box] { CheckBox1Click(box); });
         ShowLoginCheck();
     });
+}
+
+bool TForm1::EntryPanelShown() const
+{
+    return panels_ && panels_->Panel1->isVisible();
+}
+
+bool TForm1::InfoPanelShown() const
+{
+    return panels_ && panels_->Panel2->isVisible();
 }
 
 void TForm1::CreatePopupMenu()
@@ -164,8 +174,9 @@ void TForm1::FocusChanged(QWidget* old, QWidget* now)
 {
     // Only a move to another control of this window leaves the field; the
     // window losing activation to a box or another program does not.
-    if (Edit_Monat && old == Edit_Monat && now && now != Edit_Monat && now->window() == this)
-        RunHandler([this] { Edit_MonatExit(Edit_Monat); });
+    AnsiLineEdit* month = panels_ ? panels_->Edit_Monat : nullptr;
+    if (month && old == month && now && now != month && now->window() == this)
+        RunHandler([this, month] { Edit_MonatExit(month); });
 }
 
 void TForm1::setVisible(bool visible)
@@ -227,33 +238,33 @@ void TForm1::FormShow(QObject*)
 
 void TForm1::BitBtn1Click(QObject*)
 {
-    CreatePanels();
+    PanelControls& p = Panels();
     NewEntry = true;
     appendedRow_.reset();
-    Panel1->show();
-    Edit_Kennzeichen->clear();
-    Edit_Fahrzeug->clear();
-    Edit_Monat->clear();
-    Edit_Jahr->clear();
-    Panel1->raise();
-    Edit_Kennzeichen->setFocus(Qt::OtherFocusReason);
+    p.Panel1->show();
+    p.Edit_Kennzeichen->clear();
+    p.Edit_Fahrzeug->clear();
+    p.Edit_Monat->clear();
+    p.Edit_Jahr->clear();
+    p.Panel1->raise();
+    p.Edit_Kennzeichen->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::BitBtn2Click(QObject*)
 {
-    CreatePanels();
+    PanelControls& p = Panels();
     if (!EntryFieldsHoldCurrentRow(*this))
         return;
     NewEntry = false;
     appendedRow_.reset();
-    Panel1->show();
+    p.Panel1->show();
     const std::int32_t r = StringGrid1->Row();
-    Edit_Kennzeichen->setText(FromAnsi(StringGrid1->Cells(0, r)));
-    Edit_Fahrzeug->setText(FromAnsi(StringGrid1->Cells(1, r)));
-    Edit_Jahr->setText(FromAnsi(LeftStr(StringGrid1->Cells(2, r), 4)));
-    Edit_Monat->setText(FromAnsi(RightStr(StringGrid1->Cells(2, r), 2)));
-    Panel1->raise();
-    BitBtn5->setFocus(Qt::OtherFocusReason);
+    p.Edit_Kennzeichen->setText(FromAnsi(StringGrid1->Cells(0, r)));
+    p.Edit_Fahrzeug->setText(FromAnsi(StringGrid1->Cells(1, r)));
+    p.Edit_Jahr->setText(FromAnsi(LeftStr(StringGrid1->Cells(2, r), 4)));
+    p.Edit_Monat->setText(FromAnsi(RightStr(StringGrid1->Cells(2, r), 2)));
+    p.Panel1->raise();
+    p.BitBtn5->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::StringGrid1DblClick(QObject*)
@@ -265,26 +276,26 @@ void TForm1::StringGrid1ContextPopup(QObject*, QPoint globalPos)
 {
     // Over a panel the grid's rows are out of reach, and the header row is
     // no vehicle.
-    if ((Panel1 && Panel1->isVisible()) || (Panel2 && Panel2->isVisible()) || StringGrid1->Row() < 1)
+    if (EntryPanelShown() || InfoPanelShown() || StringGrid1->Row() < 1)
         return;
     PopupMenu1->exec(globalPos);
 }
 
 void TForm1::PopupHUErledigtClick(QObject*)
 {
-    CreatePanels();
     if (!EntryFieldsHoldCurrentRow(*this))
         return;
     BitBtn2Click(BitBtn2);
+    PanelControls& p = Panels();
     // The inspection passed: it falls due again two years on. The fields
     // only propose it; nothing changes until "&Speichern".
     if (const std::optional<YearMonth> due = TryReadCalendarDueDate(StringGrid1->Cells(2, StringGrid1->Row()))) {
         const YearMonth next = AddMonths(*due, 24);
-        Edit_Monat->setText(TwoDigitMonth(next.month));
-        Edit_Jahr->setText(FourDigitYear(next.year));
+        p.Edit_Monat->setText(TwoDigitMonth(next.month));
+        p.Edit_Jahr->setText(FourDigitYear(next.year));
     }
-    Edit_Jahr->setFocus(Qt::OtherFocusReason);
-    Edit_Jahr->selectAll();
+    p.Edit_Jahr->setFocus(Qt::OtherFocusReason);
+    p.Edit_Jahr->selectAll();
 }
 
 void TForm1::PopupKalenderClick(QObject*)
@@ -312,7 +323,7 @@ void TForm1::BitBtn3Click(QObject*)
     // current row: "&Löschen" reaches through only by its mnemonic, and
     // deleting would move another vehicle under the fields, which the next
     // "&Speichern" would then overwrite.
-    if (Panel1 && Panel1->isVisible())
+    if (EntryPanelShown())
         return;
     if (AskYesNo(QStringLiteral("Wollen Sie den Eintrag wirklich löschen?"), QStringLiteral("!! A C H T U N G !!")) ==
         Answer::Yes) {
@@ -331,24 +342,24 @@ void TForm1::BitBtn3Click(QObject*)
 
 void TForm1::Edit_MonatExit(QObject*)
 {
-    CreatePanels();
-    Edit_Monat->setText(TwoDigitMonth(StrToInt(ToAnsi(Edit_Monat->text()))));
+    AnsiLineEdit* month = Panels().Edit_Monat;
+    month->setText(TwoDigitMonth(StrToInt(ToAnsi(month->text()))));
 }
 
 void TForm1::BitBtn4Click(QObject*)
 {
-    CreatePanels();
-    if (Edit_Kennzeichen->text().isEmpty() || Edit_Fahrzeug->text().isEmpty() || Edit_Monat->text().isEmpty() ||
-        Edit_Jahr->text().isEmpty()) {
+    PanelControls& p = Panels();
+    if (p.Edit_Kennzeichen->text().isEmpty() || p.Edit_Fahrzeug->text().isEmpty() || p.Edit_Monat->text().isEmpty() ||
+        p.Edit_Jahr->text().isEmpty()) {
         ShowMessage(QStringLiteral("Bitte alle Felder ausfüllen!"));
         return;
     }
     // A date the due check could not read would end every later reminder in
     // an error; a month beyond 12 would never fall due.
-    const DueDateFault fault = FaultOfDueDate(ToAnsi(Edit_Jahr->text()), ToAnsi(Edit_Monat->text()));
+    const DueDateFault fault = FaultOfDueDate(ToAnsi(p.Edit_Jahr->text()), ToAnsi(p.Edit_Monat->text()));
     if (fault != DueDateFault::None) {
         ShowMessage(QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!"));
-        (fault == DueDateFault::Month ? Edit_Monat : Edit_Jahr)->setFocus(Qt::OtherFocusReason);
+        (fault == DueDateFault::Month ? p.Edit_Monat : p.Edit_Jahr)->setFocus(Qt::OtherFocusReason);
         return;
     }
     std::int32_t r;
@@ -361,14 +372,14 @@ void TForm1::BitBtn4Click(QObject*)
     } else {
         r = StringGrid1->Row();
     }
-    StringGrid1->SetCells(0, r, ToAnsi(Edit_Kennzeichen->text()));
-    StringGrid1->SetCells(1, r, ToAnsi(Edit_Fahrzeug->text()));
-    StringGrid1->SetCells(2, r, DueDateText(ToAnsi(Edit_Jahr->text()), ToAnsi(Edit_Monat->text())));
+    StringGrid1->SetCells(0, r, ToAnsi(p.Edit_Kennzeichen->text()));
+    StringGrid1->SetCells(1, r, ToAnsi(p.Edit_Fahrzeug->text()));
+    StringGrid1->SetCells(2, r, DueDateText(ToAnsi(p.Edit_Jahr->text()), ToAnsi(p.Edit_Monat->text())));
     ShowVehicleCount();
     if (!SaveTable())
         return;
     appendedRow_.reset();
-    Panel1->hide();
+    p.Panel1->hide();
 }
 
 bool TForm1::SaveTable()
@@ -383,34 +394,31 @@ bool TForm1::SaveTable()
 
 void TForm1::BitBtn5Click(QObject*)
 {
-    CreatePanels();
-    Panel1->hide();
+    Panels().Panel1->hide();
 }
 
 void TForm1::Image1Click(QObject*)
 {
-    CreatePanels();
+    PanelControls& p = Panels();
     // The desktop's own start-up settings may have changed the entry since.
     ShowLoginCheck();
-    Panel2->show();
-    Panel2->raise();
+    p.Panel2->show();
+    p.Panel2->raise();
 }
 
 void TForm1::Panel2Click(QObject*)
 {
-    CreatePanels();
-    Panel2->hide();
+    Panels().Panel2->hide();
 }
 
 void TForm1::ShowLoginCheck()
 {
-    CheckBox1->setChecked(LoginCheckIsOn(AutostartFolder()));
+    Panels().CheckBox1->setChecked(LoginCheckIsOn(AutostartFolder()));
 }
 
 void TForm1::CheckBox1Click(QObject*)
 {
-    CreatePanels();
-    if (CheckBox1->isChecked())
+    if (Panels().CheckBox1->isChecked())
         SwitchLoginCheckOn(AutostartFolder(), ProgramForLoginCheck(PackagedBuild()));
     else
         SwitchLoginCheckOff(AutostartFolder());

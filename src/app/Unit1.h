@@ -1,4 +1,33 @@
 // The main window with its event handlers, and the program-wide variables.
+//
+// The controls keep their designer names. Which is which:
+//
+//   Label1            the title "Wagenuhr im Überblick"
+//   LabelAnzahl       the count, "3 Fahrzeuge", or after the reminder "2 TÜV fällig!"
+//   Image1            the info picture (a white i on a blue disc): opens Panel2
+//   StringGrid1       the vehicles: plate, vehicle, due date ("2015/11")
+//   BitBtn1           "&Anlegen": Panel1 for a new vehicle
+//   BitBtn2           "B&earbeiten": Panel1 for the current vehicle (also a double click)
+//   BitBtn3           "&Löschen": deletes the current vehicle
+//   PopupMenu1        the grid's context menu: PopupBearbeiten, PopupLoeschen,
+//                     PopupHUErledigt, PopupKalender
+//   Panel1            the entry panel, over the grid and the buttons:
+//     Label2, Edit_Kennzeichen            "Kennzeichen:" and the plate
+//     Label3, Edit_Fahrzeug               "Fahrzeug:" and the vehicle
+//     Label4, Edit_Monat, Label6, Edit_Jahr
+//                                         "Fälligkeit:", the month, "/", the year
+//     Label5                              the hint "( 05/2014 )"
+//     BitBtn4, BitBtn5                    "&Speichern", "A&bbrechen"
+//   Panel2            the info panel on the argument "auto"; a click anywhere
+//                     but on CheckBox1 closes it:
+//     Label7                              "Zur Info:"
+//     Label8, Label9                      the text on the argument
+//     Label11, Label12                    "Beispielaufruf:", "FRISTWART auto"
+//     Label10                             "zum Schließen hier klicken"
+//     Image2                              the emblem
+//     Label13                             "Ihre Fahrzeugliste: " and where it is
+//     CheckBox1                           "Bei jeder &Anmeldung auf fällige
+//                                         Fahrzeuge prüfen": the autostart entry
 #pragma once
 
 #include "register/data_file.h"
@@ -45,12 +74,6 @@ public:
     // closes the window, it never appears at all.
     void setVisible(bool visible) override;
 
-    // Makes the entry panel Panel1 and the info panel Panel2 with their
-    // controls, both hidden, unless they are made already. Until then their
-    // members below are null: the commands that open a panel make them
-    // first, so that a start which opens neither spends nothing on them.
-    void CreatePanels();
-
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void BitBtn1Click(QObject* Sender);
@@ -81,31 +104,38 @@ public:
     FocusButton* BitBtn2;
     FocusButton* BitBtn3;
 
-    QFrame* Panel1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    AnsiLineEdit* Edit_Kennzeichen = nullptr;
-    AnsiLineEdit* Edit_Fahrzeug = nullptr;
-    AnsiLineEdit* Edit_Monat = nullptr;
-    QLabel* Label6 = nullptr;
-    AnsiLineEdit* Edit_Jahr = nullptr;
-    QLabel* Label5 = nullptr;
-    FocusButton* BitBtn4 = nullptr;
-    FocusButton* BitBtn5 = nullptr;
+    // The controls of the entry panel Panel1 and the info panel Panel2.
+    // Both panels are made, hidden, by the first call of Panels(), so that a
+    // start which opens neither spends nothing on them.
+    struct PanelControls {
+        QFrame* Panel1;
+        QLabel* Label2;
+        QLabel* Label3;
+        QLabel* Label4;
+        AnsiLineEdit* Edit_Kennzeichen;
+        AnsiLineEdit* Edit_Fahrzeug;
+        AnsiLineEdit* Edit_Monat;
+        QLabel* Label6;
+        AnsiLineEdit* Edit_Jahr;
+        QLabel* Label5;
+        FocusButton* BitBtn4;
+        FocusButton* BitBtn5;
 
-    ClickablePanel* Panel2 = nullptr;
-    ClickableLabel* Label7 = nullptr;
-    ClickableLabel* Label8 = nullptr;
-    ClickableLabel* Label9 = nullptr;
-    ClickableLabel* Label11 = nullptr;
-    ClickableLabel* Label12 = nullptr;
-    ClickableLabel* Label10 = nullptr;
-    ClickableLabel* Image2 = nullptr;
-    // Where the register is: "Ihre Fahrzeugliste: " and the data file's path.
-    ClickableLabel* Label13 = nullptr;
-    // The login check: on while the autostart entry is.
-    QCheckBox* CheckBox1 = nullptr;
+        ClickablePanel* Panel2;
+        ClickableLabel* Label7;
+        ClickableLabel* Label8;
+        ClickableLabel* Label9;
+        ClickableLabel* Label11;
+        ClickableLabel* Label12;
+        ClickableLabel* Label10;
+        ClickableLabel* Image2;
+        // Where the register is: "Ihre Fahrzeugliste: " and the data file's path.
+        ClickableLabel* Label13;
+        // The login check: on while the autostart entry is.
+        QCheckBox* CheckBox1;
+    };
+    // The panels' controls, made first where they are not yet.
+    PanelControls& Panels();
 
     // The grid's context menu: "B&earbeiten", "&Löschen", "HU &erledigt …",
     // "Als &Kalender exportieren …".
@@ -117,11 +147,14 @@ public:
 
 private:
     void CreateControls();
-    void CreateEntryPanel();
-    void CreateInfoPanel();
+    void CreateEntryPanel(PanelControls& panels);
+    void CreateInfoPanel(PanelControls& panels);
     void CreatePopupMenu();
     void ConnectHandlers();
-    void ConnectPanelHandlers();
+    void ConnectPanelHandlers(const PanelControls& panels);
+    // Whether the entry panel, or the info panel, is made and shown.
+    bool EntryPanelShown() const;
+    bool InfoPanelShown() const;
     void FocusChanged(QWidget* old, QWidget* now);
     // The check box shows whether the autostart entry is on.
     void ShowLoginCheck();
@@ -139,6 +172,7 @@ private:
     YearMonth today_;
     std::string firstArgument_;
     std::unique_ptr<RegisterReadAhead> readAhead_;
+    std::optional<PanelControls> panels_;
     bool formShowDone_ = false;
     bool closedByFormShow_ = false;
     // The data file as this window last read or wrote it.

@@ -135,81 +135,83 @@ void TForm1::CreateControls()
     FitLabel(Label1, DesignFont(16, true));
 }
 
-void TForm1::CreatePanels()
+TForm1::PanelControls& TForm1::Panels()
 {
-    if (Panel1)
-        return;
-    CreateEntryPanel();
-    CreateInfoPanel();
-    ConnectPanelHandlers();
+    if (panels_)
+        return *panels_;
+    PanelControls& p = panels_.emplace();
+    CreateEntryPanel(p);
+    CreateInfoPanel(p);
+    ConnectPanelHandlers(p);
 
-    setTabOrder(BitBtn3, Edit_Kennzeichen);
-    setTabOrder(Edit_Kennzeichen, Edit_Fahrzeug);
-    setTabOrder(Edit_Fahrzeug, Edit_Monat);
-    setTabOrder(Edit_Monat, Edit_Jahr);
-    setTabOrder(Edit_Jahr, BitBtn4);
-    setTabOrder(BitBtn4, BitBtn5);
+    setTabOrder(BitBtn3, p.Edit_Kennzeichen);
+    setTabOrder(p.Edit_Kennzeichen, p.Edit_Fahrzeug);
+    setTabOrder(p.Edit_Fahrzeug, p.Edit_Monat);
+    setTabOrder(p.Edit_Monat, p.Edit_Jahr);
+    setTabOrder(p.Edit_Jahr, p.BitBtn4);
+    setTabOrder(p.BitBtn4, p.BitBtn5);
+    return p;
 }
 
-void TForm1::CreateEntryPanel()
+void TForm1::CreateEntryPanel(PanelControls& p)
 {
-    Panel1 = Place(new QFrame(this), "Panel1", 15, 35, 411, 281);
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setAutoFillBackground(true);
-    Panel1->hide();
+    p.Panel1 = Place(new QFrame(this), "Panel1", 15, 35, 411, 281);
+    p.Panel1->setFrameShape(QFrame::NoFrame);
+    p.Panel1->setAutoFillBackground(true);
+    p.Panel1->hide();
 
     const QFont entryFont = DesignFont(13);
     auto label = [&](const char* name, const QString& text, int left, int top, int width, int height,
-                     const QFont& font) { return PlaceLabel(new QLabel(text, Panel1), name, left, top, width, height, font); };
+                     const QFont& font) { return PlaceLabel(new QLabel(text, p.Panel1), name, left, top, width, height, font); };
     auto edit = [&](const char* name, int left, int top, int width, const QString& accessibleName) {
-        AnsiLineEdit* created = Place(new AnsiLineEdit(Panel1), name, left, top, width, 24);
+        AnsiLineEdit* created = Place(new AnsiLineEdit(p.Panel1), name, left, top, width, 24);
         created->setFont(entryFont);
         created->setAccessibleName(accessibleName);
         return created;
     };
-    Label2 = label("Label2", QStringLiteral("Kennzeichen:"), 25, 40, 79, 16, entryFont);
-    Label3 = label("Label3", QStringLiteral("Fahrzeug:"), 25, 80, 59, 16, entryFont);
-    Label4 = label("Label4", QStringLiteral("Fälligkeit:"), 25, 120, 57, 16, entryFont);
-    Edit_Kennzeichen = edit("Edit_Kennzeichen", 115, 40, 91, QStringLiteral("Kennzeichen"));
-    Edit_Fahrzeug = edit("Edit_Fahrzeug", 115, 80, 226, QStringLiteral("Fahrzeug"));
-    Edit_Monat = edit("Edit_Monat", 115, 120, 31, QStringLiteral("Fälligkeit Monat"));
-    Label6 = label("Label6", QStringLiteral("/"), 150, 120, 4, 20, DesignFont(16));
-    Edit_Jahr = edit("Edit_Jahr", 160, 120, 46, QStringLiteral("Fälligkeit Jahr"));
-    Label5 = label("Label5", QStringLiteral("( 05/2014 )"), 215, 125, 53, 13, DesignFont(11));
-    Label2->setBuddy(Edit_Kennzeichen);
-    Label3->setBuddy(Edit_Fahrzeug);
-    Label4->setBuddy(Edit_Monat);
-    Label6->setBuddy(Edit_Jahr);
-    Edit_Monat->setAccessibleDescription(Label5->text());
-    Edit_Jahr->setAccessibleDescription(Label5->text());
+    p.Label2 = label("Label2", QStringLiteral("Kennzeichen:"), 25, 40, 79, 16, entryFont);
+    p.Label3 = label("Label3", QStringLiteral("Fahrzeug:"), 25, 80, 59, 16, entryFont);
+    p.Label4 = label("Label4", QStringLiteral("Fälligkeit:"), 25, 120, 57, 16, entryFont);
+    p.Edit_Kennzeichen = edit("Edit_Kennzeichen", 115, 40, 91, QStringLiteral("Kennzeichen"));
+    p.Edit_Fahrzeug = edit("Edit_Fahrzeug", 115, 80, 226, QStringLiteral("Fahrzeug"));
+    p.Edit_Monat = edit("Edit_Monat", 115, 120, 31, QStringLiteral("Fälligkeit Monat"));
+    p.Label6 = label("Label6", QStringLiteral("/"), 150, 120, 4, 20, DesignFont(16));
+    p.Edit_Jahr = edit("Edit_Jahr", 160, 120, 46, QStringLiteral("Fälligkeit Jahr"));
+    p.Label5 = label("Label5", QStringLiteral("( 05/2014 )"), 215, 125, 53, 13, DesignFont(11));
+    p.Label2->setBuddy(p.Edit_Kennzeichen);
+    p.Label3->setBuddy(p.Edit_Fahrzeug);
+    p.Label4->setBuddy(p.Edit_Monat);
+    p.Label6->setBuddy(p.Edit_Jahr);
+    p.Edit_Monat->setAccessibleDescription(p.Label5->text());
+    p.Edit_Jahr->setAccessibleDescription(p.Label5->text());
 
-    BitBtn4 = Place(new FocusButton(QStringLiteral("&Speichern"), Panel1), "BitBtn4", 85, 200, 101, 36);
-    BitBtn5 = Place(new FocusButton(QStringLiteral("A&bbrechen"), Panel1), "BitBtn5", 240, 200, 101, 36);
-    BitBtn4->setFont(DesignFont(13, true));
-    BitBtn5->setFont(DesignFont(13, true));
+    p.BitBtn4 = Place(new FocusButton(QStringLiteral("&Speichern"), p.Panel1), "BitBtn4", 85, 200, 101, 36);
+    p.BitBtn5 = Place(new FocusButton(QStringLiteral("A&bbrechen"), p.Panel1), "BitBtn5", 240, 200, 101, 36);
+    p.BitBtn4->setFont(DesignFont(13, true));
+    p.BitBtn5->setFont(DesignFont(13, true));
 }
 
-void TForm1::CreateInfoPanel()
+void TForm1::CreateInfoPanel(PanelControls& p)
 {
-    Panel2 = Place(new ClickablePanel(this), "Panel2", 10, 35, 416, 286);
-    Panel2->setFrameShape(QFrame::NoFrame);
-    Panel2->setAutoFillBackground(true);
-    Panel2->hide();
+    p.Panel2 = Place(new ClickablePanel(this), "Panel2", 10, 35, 416, 286);
+    p.Panel2->setFrameShape(QFrame::NoFrame);
+    p.Panel2->setAutoFillBackground(true);
+    p.Panel2->hide();
 
     auto label = [&](const char* name, const QString& text, int left, int top, int width, int height,
                      const QFont& font) {
-        return PlaceLabel(new ClickableLabel(text, Panel2), name, left, top, width, height, font);
+        return PlaceLabel(new ClickableLabel(text, p.Panel2), name, left, top, width, height, font);
     };
     const QFont infoFont = DesignFont(13);
-    Label7 = label("Label7", QStringLiteral("Zur Info:"), 25, 52, 70, 20, DesignFont(16, true, true));
-    Label8 = label("Label8", QStringLiteral("Für die Autostartfunktion (überprüfung auf TÜV Fälligkeit)"), 35, 87, 332, 16,
+    p.Label7 = label("Label7", QStringLiteral("Zur Info:"), 25, 52, 70, 20, DesignFont(16, true, true));
+    p.Label8 = label("Label8", QStringLiteral("Für die Autostartfunktion (überprüfung auf TÜV Fälligkeit)"), 35, 87, 332, 16,
                    infoFont);
-    Label9 = label("Label9", QStringLiteral("muß der Startparameter auto angegeben werden!"), 34, 107, 293, 16, infoFont);
-    Label11 = label("Label11", QStringLiteral("Beispielaufruf:"), 34, 135, 84, 16, DesignFont(13, false, true));
-    Label12 = label("Label12", QStringLiteral("FRISTWART auto"), 34, 155, 118, 16, infoFont);
-    Label10 = label("Label10", QStringLiteral("zum Schließen hier klicken"), 240, 192, 157, 16, infoFont);
-    Image2 = Place(new ClickableLabel(Panel2), "Image2", 377, 251, 32, 32);
-    Image2->setPixmap(Picture(":/res/emblem-32.png"));
+    p.Label9 = label("Label9", QStringLiteral("muß der Startparameter auto angegeben werden!"), 34, 107, 293, 16, infoFont);
+    p.Label11 = label("Label11", QStringLiteral("Beispielaufruf:"), 34, 135, 84, 16, DesignFont(13, false, true));
+    p.Label12 = label("Label12", QStringLiteral("FRISTWART auto"), 34, 155, 118, 16, infoFont);
+    p.Label10 = label("Label10", QStringLiteral("zum Schließen hier klicken"), 240, 192, 157, 16, infoFont);
+    p.Image2 = Place(new ClickableLabel(p.Panel2), "Image2", 377, 251, 32, 32);
+    p.Image2->setPixmap(Picture(":/res/emblem-32.png"));
 
     // What to back up: the data file, the home folder written as "~". A
     // path too long for the panel's width loses its middle; the label's
@@ -217,16 +219,16 @@ void TForm1::CreateInfoPanel()
     const QString path = QFile::decodeName(QByteArray::fromStdString(PathForDisplay(DataFile, HomeFolder())));
     const QString register_ = QStringLiteral("Ihre Fahrzeugliste: ") + path;
     constexpr int kRegisterWidth = 372;
-    Label13 = label("Label13", QFontMetrics(infoFont).elidedText(register_, Qt::ElideMiddle, kRegisterWidth), 34, 220,
+    p.Label13 = label("Label13", QFontMetrics(infoFont).elidedText(register_, Qt::ElideMiddle, kRegisterWidth), 34, 220,
                     kRegisterWidth, 16, infoFont);
-    Label13->setToolTip(register_);
+    p.Label13->setToolTip(register_);
 
-    CheckBox1 = Place(new QCheckBox(QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"), Panel2),
+    p.CheckBox1 = Place(new QCheckBox(QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"), p.Panel2),
                       "CheckBox1", 34, 246, 0, 20);
-    CheckBox1->setFont(infoFont);
+    p.CheckBox1->setFont(infoFont);
     // Only the box and its text take a click; the panel around them closes.
-    CheckBox1->resize(CheckBox1->sizeHint().width(), 20);
-    new MnemonicBeneath(Panel2, BitBtn1);
+    p.CheckBox1->resize(p.CheckBox1->sizeHint().width(), 20);
+    new MnemonicBeneath(p.Panel2, BitBtn1);
 }
 
 }  // namespace wagenuhr

@@ -1,6 +1,7 @@
 #include "login_check.h"
 
 #include "data_file.h"
+#include "register_start.h"
 
 #include <exception>
 
@@ -16,15 +17,21 @@ bool IsAutostart(const std::string& firstArgument)
     return lower == "auto";
 }
 
-bool NothingDueAtLogin(const std::string& dataFile, YearMonth today)
+LoginCheck CheckAtLogin(const std::string& dataFile, YearMonth today)
 {
     try {
         CreateDefaultDataFileIfMissing(dataFile);
-        // The count does not depend on the rows' order; where the file or a
-        // due date cannot be read, the window reports it.
-        return DueCountInFile(dataFile, today) == 0;
-    } catch (const std::exception&) {
-        return false;
+        // The count does not depend on the rows' order.
+        if (const std::optional<int> due = DueCountInFile(dataFile, today))
+            return {*due, {}};
+        // The quick count gives no message: the window's reading does.
+        VehicleTable table;
+        ReadRegisterForWindow(table, dataFile, nullptr);
+        int due = 0;
+        CountDueVehicles(table, due, today);
+        return {due, {}};
+    } catch (const std::exception& error) {
+        return {0, error.what()};
     }
 }
 

@@ -4,14 +4,14 @@
 
 #include "../support/call_faults.h"
 
-#include "ansi_line_edit.h"
-#include "ansi_text.h"
-#include "clickable.h"
-#include "focus_button.h"
+#include "app/ansi_line_edit.h"
+#include "app/ansi_text.h"
+#include "app/clickable.h"
+#include "app/focus_button.h"
 #include "platform/syserror.h"
 #include "register/data_file.h"
 #include "register/login_check.h"
-#include "vehicle_grid.h"
+#include "app/vehicle_grid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,7 +126,7 @@ void EnterNewVehicle(TForm1& form, const QString& plate, const QString& vehicle,
                      const QString& year)
 {
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QCOMPARE(Focused(), form.Edit_Kennzeichen);
+    QCOMPARE(Focused(), form.Panels().Edit_Kennzeichen);
     Type(plate);
     Tab();
     Type(vehicle);
@@ -252,8 +252,8 @@ void CommandsTest::panelsAreMadeByTheCommandThatOpensThem()
     StartedWithoutPanels s(ThreeVehicles);
     TForm1& form = *s.form;
     // The start made neither panel nor any of their controls.
-    QCOMPARE(form.Panel1, nullptr);
-    QCOMPARE(form.Panel2, nullptr);
+    QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Panel1")), nullptr);
+    QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Panel2")), nullptr);
     QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Edit_Kennzeichen")), nullptr);
     QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Label7")), nullptr);
 
@@ -274,27 +274,29 @@ void CommandsTest::panelsAreMadeByTheCommandThatOpensThem()
     QVERIFY(opened);
     QVERIFY(opened->isVisible());
     // Both panels are made together, in their designed places, over the grid.
-    QVERIFY(form.Panel1 && form.Panel2);
-    QCOMPARE(form.Panel1->geometry(), QRect(15, 35, 411, 281));
-    QCOMPARE(form.Panel2->geometry(), QRect(10, 35, 416, 286));
+    const auto* entryPanel = form.findChild<QWidget*>(QStringLiteral("Panel1"));
+    const auto* infoPanel = form.findChild<QWidget*>(QStringLiteral("Panel2"));
+    QVERIFY(entryPanel && infoPanel);
+    QCOMPARE(entryPanel->geometry(), QRect(15, 35, 411, 281));
+    QCOMPARE(infoPanel->geometry(), QRect(10, 35, 416, 286));
     QWidget* onTop = form.childAt(opened->geometry().center());
     QVERIFY(onTop == opened || opened->isAncestorOf(onTop));
     if (!plate.isEmpty())
-        QCOMPARE(form.Edit_Kennzeichen->text(), plate);
+        QCOMPARE(form.Panels().Edit_Kennzeichen->text(), plate);
     if (!focused.isEmpty())
         QTRY_COMPARE(Focused(), form.findChild<QWidget*>(focused));
     // Their controls answer as they always do: Tab runs from field to
     // field, the panels close, and Tab then runs among the window's own
     // controls again.
     if (panel == QLatin1String("Panel1")) {
-        form.Edit_Kennzeichen->setFocus(Qt::OtherFocusReason);
+        form.Panels().Edit_Kennzeichen->setFocus(Qt::OtherFocusReason);
         Tab();
-        QCOMPARE(Focused(), form.Edit_Fahrzeug);
-        QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
-        QVERIFY(!form.Panel1->isVisible());
+        QCOMPARE(Focused(), form.Panels().Edit_Fahrzeug);
+        QTest::mouseClick(form.Panels().BitBtn5, Qt::LeftButton);
+        QVERIFY(!form.Panels().Panel1->isVisible());
     } else {
-        QTest::mouseClick(form.Label7, Qt::LeftButton);
-        QVERIFY(!form.Panel2->isVisible());
+        QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
+        QVERIFY(!form.Panels().Panel2->isVisible());
     }
     form.BitBtn3->setFocus(Qt::OtherFocusReason);
     Tab();
@@ -318,8 +320,8 @@ void CommandsTest::commandsBeforeAnyPanelIsMade()
     });
     form.StringGrid1ContextPopup(form.StringGrid1, form.mapToGlobal(QPoint(50, 80)));
     QVERIFY(shown);
-    QCOMPARE(form.Panel1, nullptr);
-    QCOMPARE(form.Panel2, nullptr);
+    QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Panel1")), nullptr);
+    QCOMPARE(form.findChild<QWidget*>(QStringLiteral("Panel2")), nullptr);
     QCOMPARE(s.rig.boxes.Unexpected(), 0);
 }
 
@@ -328,12 +330,12 @@ void CommandsTest::newVehicleIsAppendedAndSaved()
     Started s;
     EnterNewVehicle(*s.form, QStringLiteral("B-XY 9"), QStringLiteral("Kombi"), QStringLiteral("7"),
                     QStringLiteral("2015"));
-    QCOMPARE(s.form->Edit_Monat->text(), QStringLiteral("07"));
-    QTest::mouseClick(s.form->BitBtn4, Qt::LeftButton);
+    QCOMPARE(s.form->Panels().Edit_Monat->text(), QStringLiteral("07"));
+    QTest::mouseClick(s.form->Panels().BitBtn4, Qt::LeftButton);
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
     QCOMPARE(RowText(*s.form, 2), QStringLiteral("B-XY 9|Kombi|2015/07"));
     QCOMPARE(s.form->LabelAnzahl->text(), QStringLiteral("2 Fahrzeuge"));
-    QVERIFY(!s.form->Panel1->isVisible());
+    QVERIFY(!s.form->Panels().Panel1->isVisible());
     QCOMPARE(s.form->StringGrid1->Row(), 1);
     QCOMPARE(s.rig.ReadData(), QByteArray("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                                           "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"
@@ -357,13 +359,13 @@ void CommandsTest::monthTypedLastIsFormattedBeforeTheSave()
     Type(QStringLiteral("K-1"));
     Tab();
     Type(QStringLiteral("Bus"));
-    QTest::mouseClick(form.Edit_Jahr, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().Edit_Jahr, Qt::LeftButton);
     Type(QStringLiteral("2015"));
-    QTest::mouseClick(form.Edit_Monat, Qt::LeftButton);
-    QCOMPARE(Focused(), form.Edit_Monat);
+    QTest::mouseClick(form.Panels().Edit_Monat, Qt::LeftButton);
+    QCOMPARE(Focused(), form.Panels().Edit_Monat);
     Type(QStringLiteral("7"));
     if (way == 0)
-        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     else if (way == 1)
         QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
     else
@@ -371,12 +373,12 @@ void CommandsTest::monthTypedLastIsFormattedBeforeTheSave()
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
     if (way == 2) {
         // The month was formatted as the focus left it; the panel starts anew.
-        QCOMPARE(Focused(), form.Edit_Kennzeichen);
-        QCOMPARE(form.Edit_Monat->text(), QString());
+        QCOMPARE(Focused(), form.Panels().Edit_Kennzeichen);
+        QCOMPARE(form.Panels().Edit_Monat->text(), QString());
         QCOMPARE(s.rig.ReadData(), DefaultDataFile);
         return;
     }
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
     QCOMPARE(RowText(form, 2), QStringLiteral("K-1|Bus|2015/07"));
     QVERIFY(s.rig.ReadData().endsWith("\r\nK-1,Bus,2015/07\r\n"));
 }
@@ -385,11 +387,11 @@ void CommandsTest::enterInTheMonthFieldPressesNothing()
 {
     Started s;
     EnterNewVehicle(*s.form, QStringLiteral("K-1"), QStringLiteral("Bus"), QStringLiteral("7"), QStringLiteral("2015"));
-    QTest::mouseClick(s.form->Edit_Monat, Qt::LeftButton);
+    QTest::mouseClick(s.form->Panels().Edit_Monat, Qt::LeftButton);
     QTest::keyClick(Focused(), Qt::Key_Return);
     QTest::keyClick(Focused(), Qt::Key_Enter);
-    QCOMPARE(Focused(), s.form->Edit_Monat);
-    QVERIFY(s.form->Panel1->isVisible());
+    QCOMPARE(Focused(), s.form->Panels().Edit_Monat);
+    QVERIFY(s.form->Panels().Panel1->isVisible());
     QCOMPARE(s.rig.ReadData(), DefaultDataFile);
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
 }
@@ -415,11 +417,11 @@ void CommandsTest::monthFormatting()
     QFETCH(QString, shown);
     Started s;
     QTest::mouseClick(s.form->BitBtn1, Qt::LeftButton);
-    QTest::mouseClick(s.form->Edit_Monat, Qt::LeftButton);
+    QTest::mouseClick(s.form->Panels().Edit_Monat, Qt::LeftButton);
     Type(typed);
     Tab();
-    QCOMPARE(Focused(), s.form->Edit_Jahr);
-    QCOMPARE(s.form->Edit_Monat->text(), shown);
+    QCOMPARE(Focused(), s.form->Panels().Edit_Jahr);
+    QCOMPARE(s.form->Panels().Edit_Monat->text(), shown);
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
 }
 
@@ -441,25 +443,25 @@ void CommandsTest::invalidMonthGivesExactlyOneErrorBox()
     Started s;
     TForm1& form = *s.form;
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QTest::keyClicks(form.Edit_Kennzeichen, QStringLiteral("K"));
-    QTest::keyClicks(form.Edit_Fahrzeug, QStringLiteral("F"));
-    QTest::keyClicks(form.Edit_Jahr, QStringLiteral("2015"));
-    QTest::mouseClick(form.Edit_Monat, Qt::LeftButton);
+    QTest::keyClicks(form.Panels().Edit_Kennzeichen, QStringLiteral("K"));
+    QTest::keyClicks(form.Panels().Edit_Fahrzeug, QStringLiteral("F"));
+    QTest::keyClicks(form.Panels().Edit_Jahr, QStringLiteral("2015"));
+    QTest::mouseClick(form.Panels().Edit_Monat, Qt::LeftButton);
     Type(typed);
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     switch (leaveBy) {
     case 0: Tab(); break;
     case 1: QTest::keyClick(Focused(), Qt::Key_Backtab, Qt::ShiftModifier); break;
-    case 2: QTest::mouseClick(form.Edit_Kennzeichen, Qt::LeftButton); break;
-    case 3: QTest::mouseClick(form.BitBtn4, Qt::LeftButton); break;
+    case 2: QTest::mouseClick(form.Panels().Edit_Kennzeichen, Qt::LeftButton); break;
+    case 3: QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton); break;
     default: QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier); break;
     }
     QTRY_COMPARE(s.rig.boxes.SeenTexts(), QStringList{QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(typed)});
     QCOMPARE(s.rig.boxes.Seen().front().icon, QMessageBox::Critical);
     QCOMPARE(s.rig.boxes.Unexpected(), 0);
-    QCOMPARE(form.Edit_Monat->text(), typed);
+    QCOMPARE(form.Panels().Edit_Monat->text(), typed);
     // A press of "&Speichern" that left the field is dropped with the error.
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(s.rig.ReadData(), DefaultDataFile);
     QCOMPARE(form.StringGrid1->RowCount(), 2);
 }
@@ -469,7 +471,7 @@ void CommandsTest::losingActivationDoesNotLeaveTheMonthField()
     Started s;
     TForm1& form = *s.form;
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QTest::mouseClick(form.Edit_Monat, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().Edit_Monat, Qt::LeftButton);
     Type(QStringLiteral("x"));
     QWidget other;
     other.setWindowTitle(QStringLiteral("ein anderes Programm"));
@@ -478,7 +480,7 @@ void CommandsTest::losingActivationDoesNotLeaveTheMonthField()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTRY_COMPARE(Focused(), form.Edit_Monat);
+    QTRY_COMPARE(Focused(), form.Panels().Edit_Monat);
     // What the activation changes queued has run once a timer set after them
     // has fired.
     bool settled = false;
@@ -501,25 +503,25 @@ void CommandsTest::emptyFieldStopsTheSave()
     Started s;
     TForm1& form = *s.form;
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    wagenuhr::AnsiLineEdit* fields[] = {form.Edit_Kennzeichen, form.Edit_Fahrzeug, form.Edit_Monat, form.Edit_Jahr};
+    wagenuhr::AnsiLineEdit* fields[] = {form.Panels().Edit_Kennzeichen, form.Panels().Edit_Fahrzeug, form.Panels().Edit_Monat, form.Panels().Edit_Jahr};
     const QString texts[] = {QStringLiteral(" "), QStringLiteral("Kombi"), QStringLiteral("07"), QStringLiteral("2015")};
     for (int i = 0; i < 4; ++i) {
         if (i != emptyField)
             QTest::keyClicks(fields[i], texts[i]);
     }
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     QCOMPARE(s.rig.boxes.SeenTexts(), QStringList{QStringLiteral("Bitte alle Felder ausfüllen!")});
     const SeenBox& box = s.rig.boxes.Seen().front();
     QCOMPARE(box.title, QStringLiteral("Wagenuhr"));
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(form.StringGrid1->RowCount(), 2);
     QCOMPARE(s.rig.ReadData(), DefaultDataFile);
 
     // Filled in, with a plate of one blank: blanks are content.
     QTest::keyClicks(fields[emptyField], texts[emptyField]);
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     QCOMPARE(s.rig.boxes.Seen().size(), 1);
     QVERIFY(s.rig.ReadData().endsWith("\r\n\" \",Kombi,2015/07\r\n"));
 }
@@ -530,15 +532,15 @@ void CommandsTest::editChangesTheCurrentRowInPlace()
     TForm1& form = *s.form;
     ClickRow(form, 1);
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QCOMPARE(form.Edit_Kennzeichen->text(), QStringLiteral("B-2"));
-    QCOMPARE(form.Edit_Fahrzeug->text(), QStringLiteral("Zweiter"));
-    QCOMPARE(form.Edit_Jahr->text(), QStringLiteral("2014"));
-    QCOMPARE(form.Edit_Monat->text(), QStringLiteral("02"));
-    QCOMPARE(Focused(), form.BitBtn5);
-    QTest::mouseClick(form.Edit_Fahrzeug, Qt::LeftButton);
-    form.Edit_Fahrzeug->selectAll();
+    QCOMPARE(form.Panels().Edit_Kennzeichen->text(), QStringLiteral("B-2"));
+    QCOMPARE(form.Panels().Edit_Fahrzeug->text(), QStringLiteral("Zweiter"));
+    QCOMPARE(form.Panels().Edit_Jahr->text(), QStringLiteral("2014"));
+    QCOMPARE(form.Panels().Edit_Monat->text(), QStringLiteral("02"));
+    QCOMPARE(Focused(), form.Panels().BitBtn5);
+    QTest::mouseClick(form.Panels().Edit_Fahrzeug, Qt::LeftButton);
+    form.Panels().Edit_Fahrzeug->selectAll();
     Type(QStringLiteral("Zweiter \"Bus\""));
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     QCOMPARE(form.StringGrid1->RowCount(), 4);
     QCOMPARE(RowText(form, 2), QStringLiteral("B-2|Zweiter \"Bus\"|2014/02"));
     QCOMPARE(s.rig.ReadData(), QByteArray("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
@@ -552,11 +554,11 @@ void CommandsTest::doubleClickEditsTheClickedRow()
     TForm1& form = *s.form;
     const QRect cell = form.StringGrid1->visualRect(form.StringGrid1->model()->index(2, 0));
     QTest::mouseDClick(form.StringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(form.StringGrid1->Row(), 3);
-    QCOMPARE(form.Edit_Kennzeichen->text(), QStringLiteral("C-3"));
-    QCOMPARE(form.Edit_Monat->text(), QStringLiteral("03"));
-    QCOMPARE(Focused(), form.BitBtn5);
+    QCOMPARE(form.Panels().Edit_Kennzeichen->text(), QStringLiteral("C-3"));
+    QCOMPARE(form.Panels().Edit_Monat->text(), QStringLiteral("03"));
+    QCOMPARE(Focused(), form.Panels().BitBtn5);
     QVERIFY(!wagenuhr::NewEntry);
 }
 
@@ -608,11 +610,11 @@ void CommandsTest::unreadableDueDateIsRefused()
     TForm1& form = *s.form;
     if (edit) {
         QTest::keyClick(Focused(), Qt::Key_E, Qt::AltModifier);
-        QTest::mouseClick(form.Edit_Monat, Qt::LeftButton);
-        form.Edit_Monat->selectAll();
+        QTest::mouseClick(form.Panels().Edit_Monat, Qt::LeftButton);
+        form.Panels().Edit_Monat->selectAll();
         Type(month);
-        QTest::mouseClick(form.Edit_Jahr, Qt::LeftButton);
-        form.Edit_Jahr->selectAll();
+        QTest::mouseClick(form.Panels().Edit_Jahr, Qt::LeftButton);
+        form.Panels().Edit_Jahr->selectAll();
         Type(year);
     } else {
         EnterNewVehicle(form, QStringLiteral("N-1"), QStringLiteral("Neu"), month, year);
@@ -630,22 +632,22 @@ void CommandsTest::unreadableDueDateIsRefused()
     QCOMPARE(RowText(form, 1), QStringLiteral("A-1|Erster|2014/01"));
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("3 Fahrzeuge"));
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(form.focusWidget(), form.findChild<QWidget*>(faulty));
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTRY_COMPARE(Focused(), form.findChild<QWidget*>(faulty));
 
     // Mended, the same panel saves.
-    QTest::mouseClick(form.Edit_Monat, Qt::LeftButton);
-    form.Edit_Monat->selectAll();
+    QTest::mouseClick(form.Panels().Edit_Monat, Qt::LeftButton);
+    form.Panels().Edit_Monat->selectAll();
     Type(QStringLiteral("07"));
-    QTest::mouseClick(form.Edit_Jahr, Qt::LeftButton);
-    form.Edit_Jahr->selectAll();
+    QTest::mouseClick(form.Panels().Edit_Jahr, Qt::LeftButton);
+    form.Panels().Edit_Jahr->selectAll();
     Type(QStringLiteral("2016"));
     QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
     QCOMPARE(s.rig.boxes.Seen().size(), 1);
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
     QVERIFY(s.rig.ReadData().contains(edit ? "\r\nA-1,Erster,2016/07\r\n" : "\r\nN-1,Neu,2016/07\r\n"));
 }
 
@@ -745,10 +747,10 @@ void CommandsTest::noDeletionUnderTheEntryPanel()
     TForm1& form = *s.form;
     ClickRow(form, 0);
     QTest::mouseClick(edit ? form.BitBtn2 : form.BitBtn1, Qt::LeftButton);
-    form.Edit_Kennzeichen->setText(QStringLiteral("Z-9"));
-    form.Edit_Fahrzeug->setText(QStringLiteral("Neu"));
-    form.Edit_Monat->setText(QStringLiteral("05"));
-    form.Edit_Jahr->setText(QStringLiteral("2016"));
+    form.Panels().Edit_Kennzeichen->setText(QStringLiteral("Z-9"));
+    form.Panels().Edit_Fahrzeug->setText(QStringLiteral("Neu"));
+    form.Panels().Edit_Monat->setText(QStringLiteral("05"));
+    form.Panels().Edit_Jahr->setText(QStringLiteral("2016"));
     // "&Löschen" lies beneath the panel; its mnemonic asks nothing and
     // deletes nothing, so the fields stay with their row.
     QTest::keyClick(&form, Qt::Key_L, Qt::AltModifier);
@@ -814,7 +816,7 @@ void CommandsTest::fileChangedMeanwhileIsNotOverwrittenUnasked()
         QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
     } else {
         EnterNewVehicle(form, QStringLiteral("N-1"), QStringLiteral("Neu"), QStringLiteral("7"), QStringLiteral("2016"));
-        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     }
     const QString question = QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?");
     QCOMPARE(s.rig.boxes.SeenTexts().last(), question);
@@ -834,16 +836,16 @@ void CommandsTest::fileChangedMeanwhileIsNotOverwrittenUnasked()
                                                   "C-3,Dritter,2014/03\r\nN-1,Neu,2016/07\r\n");
     if (!overwrite) {
         QCOMPARE(s.rig.ReadData(), before);
-        QCOMPARE(form.Panel1->isVisible(), !deletion);
+        QCOMPARE(form.Panels().Panel1->isVisible(), !deletion);
         return;
     }
     QCOMPARE(s.rig.ReadData(), ours);
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
     // What was just written is this window's file now: the next save asks
     // nothing.
     const qsizetype seen = s.rig.boxes.Seen().size();
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     QCOMPARE(s.rig.boxes.Seen().size(), seen);
     QCOMPARE(s.rig.ReadData(), ours);
 }
@@ -853,15 +855,15 @@ void CommandsTest::cancelLeavesTableAndFile()
     Started s(ThreeVehicles);
     TForm1& form = *s.form;
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QTest::mouseClick(form.Edit_Fahrzeug, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().Edit_Fahrzeug, Qt::LeftButton);
     Type(QStringLiteral(" geändert"));
     QTest::keyClick(Focused(), Qt::Key_B, Qt::AltModifier);
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
     QCOMPARE(RowText(form, 1), QStringLiteral("A-1|Erster|2014/01"));
-    QCOMPARE(form.Edit_Fahrzeug->text(), QStringLiteral("Erster geändert"));
+    QCOMPARE(form.Panels().Edit_Fahrzeug->text(), QStringLiteral("Erster geändert"));
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QCOMPARE(form.Edit_Fahrzeug->text(), QString());
+    QCOMPARE(form.Panels().Edit_Fahrzeug->text(), QString());
     QVERIFY(wagenuhr::NewEntry);
 }
 
@@ -895,7 +897,7 @@ void CommandsTest::saveFailingAtAnyCallKeepsTheWork()
         wagenuhr::test::CallFaults record;
         {
             wagenuhr::sys::ScopedHook hook(record);
-            QTest::mouseClick(s.form->BitBtn4, Qt::LeftButton);
+            QTest::mouseClick(s.form->Panels().BitBtn4, Qt::LeftButton);
         }
         QCOMPARE(s.rig.ReadData(), withVehicle);
         calls = record.calls;
@@ -920,7 +922,7 @@ void CommandsTest::saveFailingAtAnyCallKeepsTheWork()
         faults.faults[k] = {EIO};
         {
             wagenuhr::sys::ScopedHook hook(faults);
-            QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+            QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
         }
         const QByteArray at = "EIO at call " + QByteArray::number(qulonglong(k)) + " (" +
                               wagenuhr::sys::CallName(calls[k - 1]) + ")";
@@ -936,7 +938,7 @@ void CommandsTest::saveFailingAtAnyCallKeepsTheWork()
                      at + ": " + s.rig.boxes.Seen().front().text.toUtf8());
         }
         if (asked || reported)
-            QVERIFY2(form.Panel1->isVisible(), at);
+            QVERIFY2(form.Panels().Panel1->isVisible(), at);
         QVERIFY2(RowText(form, 2) == QStringLiteral("B-XY 9|Kombi|2015/07"), at);
         QVERIFY2(form.LabelAnzahl->text() == QStringLiteral("2 Fahrzeuge"), at);
         QVERIFY2(s.rig.ReadData() == (asked || (reported && k <= renameAt) ? DefaultDataFile : withVehicle), at);
@@ -946,9 +948,9 @@ void CommandsTest::saveFailingAtAnyCallKeepsTheWork()
                  at);
         if (!asked && !reported)
             continue;
-        QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+        QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
         QVERIFY2(s.rig.boxes.Seen().size() == 1, at + ": the retry asked or failed");
-        QVERIFY2(!form.Panel1->isVisible(), at);
+        QVERIFY2(!form.Panels().Panel1->isVisible(), at);
         QVERIFY2(s.rig.ReadData() == withVehicle, at + ": the retry did not save the vehicle once");
     }
     std::printf("one save from the window: %zu calls failed in turn, %zu of them of the check for changes\n",
@@ -966,23 +968,23 @@ void CommandsTest::failedSaveKeepsThePanelOpen()
                     QStringLiteral("2015"));
     // The file is gone since the start, so the save asks first.
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja"))).Then(BoxAnswerer::Click(QStringLiteral("OK")));
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     QCOMPARE(s.rig.boxes.Seen().size(), 2);
     QCOMPARE(s.rig.boxes.Seen().front().text,
              QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?"));
     const QString text = s.rig.boxes.Seen().back().text;
     QVERIFY2(text.startsWith(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(s.rig.DataPath())),
              qPrintable(text));
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(RowText(form, 2), QStringLiteral("B-XY 9|Kombi|2015/07"));
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("2 Fahrzeuge"));
 
     // The way cleared, "&Speichern" again saves the vehicle once, not twice.
     QVERIFY(QDir().rmdir(s.rig.DataPath()));
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     QCOMPARE(s.rig.boxes.Seen().size(), 3);
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
     QCOMPARE(form.StringGrid1->RowCount(), 3);
     QCOMPARE(s.rig.ReadData(), QByteArray("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                                           "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"
@@ -1014,20 +1016,20 @@ void CommandsTest::entryFieldsTakeOnlyWindows1252()
     Started s;
     TForm1& form = *s.form;
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QTest::keyClicks(form.Edit_Kennzeichen, QStringLiteral("K"));
-    QTest::keyClicks(form.Edit_Monat, QStringLiteral("07"));
-    QTest::keyClicks(form.Edit_Jahr, QStringLiteral("2015"));
-    QTest::mouseClick(form.Edit_Fahrzeug, Qt::LeftButton);
+    QTest::keyClicks(form.Panels().Edit_Kennzeichen, QStringLiteral("K"));
+    QTest::keyClicks(form.Panels().Edit_Monat, QStringLiteral("07"));
+    QTest::keyClicks(form.Panels().Edit_Jahr, QStringLiteral("2015"));
+    QTest::mouseClick(form.Panels().Edit_Fahrzeug, Qt::LeftButton);
     if (paste) {
         QGuiApplication::clipboard()->setText(typed);
         QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
     } else {
         Type(typed);
     }
-    QCOMPARE(form.Edit_Fahrzeug->text(), kept);
+    QCOMPARE(form.Panels().Edit_Fahrzeug->text(), kept);
     if (kept.isEmpty())
         return;
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     QVERIFY(s.rig.ReadData().endsWith("\r\nK," + saved + ",2015/07\r\n"));
 }
 
@@ -1058,18 +1060,18 @@ void CommandsTest::longCellIsSavedWhole()
     TForm1& form = *s.form;
     QCOMPARE(form.StringGrid1->Row(), 1);
     OpenCurrentRow(form, way);
-    QVERIFY(form.Panel1->isVisible());
-    wagenuhr::AnsiLineEdit* field = col == 0 ? form.Edit_Kennzeichen : form.Edit_Fahrzeug;
+    QVERIFY(form.Panels().Panel1->isVisible());
+    wagenuhr::AnsiLineEdit* field = col == 0 ? form.Panels().Edit_Kennzeichen : form.Panels().Edit_Fahrzeug;
     QCOMPARE(field->text().size(), length);
     QVERIFY(field->text() == wagenuhr::FromAnsi(cell.toStdString()));
     const bool inspection = way == QLatin1String("HU erledigt");
     // The inspection passed: two years on is proposed, and the focus waits
     // in the year.
-    QTRY_COMPARE(Focused(), inspection ? static_cast<QWidget*>(form.Edit_Jahr) : form.BitBtn5);
-    QCOMPARE(form.Edit_Jahr->text(), inspection ? QStringLiteral("2029") : QStringLiteral("2027"));
+    QTRY_COMPARE(Focused(), inspection ? static_cast<QWidget*>(form.Panels().Edit_Jahr) : form.Panels().BitBtn5);
+    QCOMPARE(form.Panels().Edit_Jahr->text(), inspection ? QStringLiteral("2029") : QStringLiteral("2027"));
     QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
     const QByteArray expected = inspection ? TwoVehiclesWith(col, cell, "2029/03") : data;
     const QByteArray saved = s.rig.ReadData();
     QCOMPARE(saved.size(), expected.size());
@@ -1097,13 +1099,13 @@ void CommandsTest::cellLongerThanTheFieldIsNotOpened()
     const QByteArray data = TwoVehiclesWith(col, LongCell(101));
     Started s(data);
     TForm1& form = *s.form;
-    wagenuhr::AnsiLineEdit* field = col == 0 ? form.Edit_Kennzeichen : form.Edit_Fahrzeug;
+    wagenuhr::AnsiLineEdit* field = col == 0 ? form.Panels().Edit_Kennzeichen : form.Panels().Edit_Fahrzeug;
     field->setMaxLength(100);
     // The fields hold what the last opening of the panel left there.
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    QTest::keyClicks(form.Edit_Kennzeichen, QStringLiteral("N-1"));
-    QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
-    QVERIFY(!form.Panel1->isVisible());
+    QTest::keyClicks(form.Panels().Edit_Kennzeichen, QStringLiteral("N-1"));
+    QTest::mouseClick(form.Panels().BitBtn5, Qt::LeftButton);
+    QVERIFY(!form.Panels().Panel1->isVisible());
     ClickRow(form, 0);
 
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
@@ -1112,9 +1114,9 @@ void CommandsTest::cellLongerThanTheFieldIsNotOpened()
                  QStringList{QStringLiteral("Der Eintrag ist zu lang zum Bearbeiten und bleibt unverändert.")});
     QCOMPARE(s.rig.boxes.Seen().front().title, QStringLiteral("Wagenuhr"));
     QCOMPARE(s.rig.boxes.Unexpected(), 0);
-    QVERIFY(!form.Panel1->isVisible());
-    QCOMPARE(form.Edit_Kennzeichen->text(), QStringLiteral("N-1"));
-    QCOMPARE(form.Edit_Jahr->text(), QString());
+    QVERIFY(!form.Panels().Panel1->isVisible());
+    QCOMPARE(form.Panels().Edit_Kennzeichen->text(), QStringLiteral("N-1"));
+    QCOMPARE(form.Panels().Edit_Jahr->text(), QString());
     QVERIFY(wagenuhr::NewEntry);
     QCOMPARE(s.rig.ReadData(), data);
 
@@ -1123,7 +1125,7 @@ void CommandsTest::cellLongerThanTheFieldIsNotOpened()
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     OpenCurrentRow(form, way);
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(field->text().size(), 101);
     QCOMPARE(s.rig.boxes.Seen().size(), 1);
 }
@@ -1156,19 +1158,19 @@ void CommandsTest::infoPanelClosesOnEveryClick()
     TForm1& form = *s.form;
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     QTest::mouseClick(form.Image1, Qt::LeftButton);
-    QVERIFY(form.Panel2->isVisible());
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel2->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
     // The info panel lies over the entry panel.
-    QWidget* onTop = form.childAt(form.Panel2->geometry().center());
-    QVERIFY(onTop == form.Panel2 || form.Panel2->isAncestorOf(onTop));
+    QWidget* onTop = form.childAt(form.Panels().Panel2->geometry().center());
+    QVERIFY(onTop == form.Panels().Panel2 || form.Panels().Panel2->isAncestorOf(onTop));
     auto* widget = form.findChild<QWidget*>(target);
     QVERIFY(widget);
     // A point of the panel away from its labels, or the control's own middle.
-    const QPoint point = widget == form.Panel2 ? QPoint(5, 270) : widget->rect().center();
+    const QPoint point = widget == form.Panels().Panel2 ? QPoint(5, 270) : widget->rect().center();
     QCOMPARE(widget->childAt(point), nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, {}, point);
-    QVERIFY(!form.Panel2->isVisible());
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel2->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
 }
 
 void CommandsTest::columnDraggedMovesTheViewOnly()
@@ -1212,11 +1214,11 @@ void CommandsTest::columnDraggedMovesTheViewOnly()
         // "B&earbeiten" fills plate, vehicle, month and year from their columns.
         ClickRow(form, 1);
         QTest::keyClick(Focused(), Qt::Key_E, Qt::AltModifier);
-        QCOMPARE(form.Edit_Kennzeichen->text(), QStringLiteral("B-2"));
-        QCOMPARE(form.Edit_Fahrzeug->text(), QStringLiteral("Zweiter"));
-        QCOMPARE(form.Edit_Monat->text(), QStringLiteral("02"));
-        QCOMPARE(form.Edit_Jahr->text(), QStringLiteral("2014"));
-        QTest::mouseClick(form.Edit_Fahrzeug, Qt::LeftButton);
+        QCOMPARE(form.Panels().Edit_Kennzeichen->text(), QStringLiteral("B-2"));
+        QCOMPARE(form.Panels().Edit_Fahrzeug->text(), QStringLiteral("Zweiter"));
+        QCOMPARE(form.Panels().Edit_Monat->text(), QStringLiteral("02"));
+        QCOMPARE(form.Panels().Edit_Jahr->text(), QStringLiteral("2014"));
+        QTest::mouseClick(form.Panels().Edit_Fahrzeug, Qt::LeftButton);
         Type(QStringLiteral("2"));
         QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(rig.boxes.Seen().size(), 1);
@@ -1229,7 +1231,7 @@ void CommandsTest::columnDraggedMovesTheViewOnly()
     // file's order again.
     FormRig again;
     again.WriteData(saved);
-    QVERIFY(!wagenuhr::NothingDueAtLogin(again.Dir() + "Fahrzeuge.dat", february2014));
+    QCOMPARE(wagenuhr::CheckAtLogin(again.Dir() + "Fahrzeuge.dat", february2014).due, 1);
     again.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Nein")));
     TForm1& form = again.Create(february2014, "auto");
     QCOMPARE(form.StringGrid1->horizontalHeader()->logicalIndex(0), 0);

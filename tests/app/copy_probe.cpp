@@ -16,11 +16,11 @@
 // End of input ends the program.
 #include "box_answerer.h"
 
-#include "ansi_line_edit.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -70,14 +70,14 @@ int main(int argc, char* argv[])
         if (command == "add") {
             boxes.Then(OverwriteAnswer(answer));
             QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-            QTest::keyClicks(form.Edit_Kennzeichen, QString::fromStdString(plate));
-            QTest::keyClicks(form.Edit_Fahrzeug, QStringLiteral("Wagen"));
-            QTest::keyClicks(form.Edit_Monat, QStringLiteral("07"));
-            QTest::keyClicks(form.Edit_Jahr, QStringLiteral("2016"));
-            QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+            QTest::keyClicks(form.Panels().Edit_Kennzeichen, QString::fromStdString(plate));
+            QTest::keyClicks(form.Panels().Edit_Fahrzeug, QStringLiteral("Wagen"));
+            QTest::keyClicks(form.Panels().Edit_Monat, QStringLiteral("07"));
+            QTest::keyClicks(form.Panels().Edit_Jahr, QStringLiteral("2016"));
+            QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
         } else if (command == "save") {
             boxes.Then(OverwriteAnswer(answer));
-            QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+            QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
         } else if (command == "delete") {
             boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja"))).Then(OverwriteAnswer(answer));
             form.StringGrid1->SetRow(1);
@@ -91,7 +91,7 @@ int main(int argc, char* argv[])
         QStringList texts;
         for (qsizetype i = before; i < boxes.Seen().size(); ++i)
             texts << boxes.Seen().at(i).text;
-        std::cout << "boxes=" << texts.join(u'|').toStdString() << ";panel=" << (form.Panel1->isVisible() ? 1 : 0)
+        std::cout << "boxes=" << texts.join(u'|').toStdString() << ";panel=" << (form.Panels().Panel1->isVisible() ? 1 : 0)
                   << std::endl;
     }
     return boxes.Unexpected() == 0 ? 0 : 5;

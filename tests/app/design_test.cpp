@@ -2,9 +2,9 @@
 // settings, pictures, accessible names, and the error box's text.
 #include "form_rig.h"
 
-#include "clickable.h"
-#include "message_boxes.h"
-#include "vehicle_grid.h"
+#include "app/clickable.h"
+#include "app/message_boxes.h"
+#include "app/vehicle_grid.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -51,8 +51,8 @@ void DesignTest::window()
     QCOMPARE(form.size(), QSize(440, 334));
     QVERIFY(form.minimumSize() != form.maximumSize());
     QCOMPARE(form.font().pixelSize(), 11);
-    QVERIFY(!form.Panel1->isVisible());
-    QVERIFY(!form.Panel2->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel2->isVisible());
 }
 
 void DesignTest::controls_data()
@@ -158,13 +158,13 @@ void DesignTest::infoPanelsControlsLieApartWithinIt()
 {
     FormRig rig;
     TForm1& form = rig.Create();
-    QCOMPARE(form.CheckBox1->parentWidget(), form.Panel2);
-    QCOMPARE(form.CheckBox1->pos(), QPoint(34, 246));
-    QCOMPARE(form.CheckBox1->height(), 20);
-    QCOMPARE(form.CheckBox1->font().pixelSize(), 13);
-    QVERIFY(form.CheckBox1->width() >= form.CheckBox1->sizeHint().width());
-    QCOMPARE(form.CheckBox1->text(), QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"));
-    const QList<QWidget*> controls = form.Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(form.Panels().CheckBox1->parentWidget(), form.Panels().Panel2);
+    QCOMPARE(form.Panels().CheckBox1->pos(), QPoint(34, 246));
+    QCOMPARE(form.Panels().CheckBox1->height(), 20);
+    QCOMPARE(form.Panels().CheckBox1->font().pixelSize(), 13);
+    QVERIFY(form.Panels().CheckBox1->width() >= form.Panels().CheckBox1->sizeHint().width());
+    QCOMPARE(form.Panels().CheckBox1->text(), QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"));
+    const QList<QWidget*> controls = form.Panels().Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QCOMPARE(controls.size(), 9);
     // Where a control draws: a label its text, the others their whole place.
     auto drawn = [](const QWidget* control) {
@@ -173,7 +173,7 @@ void DesignTest::infoPanelsControlsLieApartWithinIt()
                                                  : control->geometry();
     };
     for (qsizetype i = 0; i < controls.size(); ++i) {
-        QVERIFY2(form.Panel2->rect().contains(controls[i]->geometry()), qPrintable(controls[i]->objectName()));
+        QVERIFY2(form.Panels().Panel2->rect().contains(controls[i]->geometry()), qPrintable(controls[i]->objectName()));
         for (qsizetype k = i + 1; k < controls.size(); ++k)
             QVERIFY2(!drawn(controls[i]).intersects(drawn(controls[k])),
                      qPrintable(controls[i]->objectName() + QStringLiteral(" over ") + controls[k]->objectName()));
@@ -207,18 +207,18 @@ void DesignTest::infoLineNamesTheRegisterWithTheHomeAsTilde()
     FormRig rig;
     TForm1 form((home.path() + u'/' + underHome).toStdString(), {2013, 1}, "");
     rig.boxes.SetMainWindow(&form);
-    form.CreatePanels();
+    form.Panels();
     qputenv("HOME", oldHome);
-    QCOMPARE(form.Label13->toolTip(), shown);
-    const QString text = form.Label13->text();
-    if (form.Label13->fontMetrics().horizontalAdvance(shown) <= 372) {
+    QCOMPARE(form.Panels().Label13->toolTip(), shown);
+    const QString text = form.Panels().Label13->text();
+    if (form.Panels().Label13->fontMetrics().horizontalAdvance(shown) <= 372) {
         QCOMPARE(text, shown);
     } else {
         // The middle gives way; start and end stay.
         QVERIFY2(text.contains(QChar(0x2026)) && text.endsWith(QStringLiteral("Liste/Fahrzeuge.dat")), qPrintable(text));
         QVERIFY(text.startsWith(QStringLiteral("Ihre Fahrzeugliste: ~/")));
     }
-    QVERIFY(form.Label13->width() <= 372);
+    QVERIFY(form.Panels().Label13->width() <= 372);
     QCOMPARE(rig.boxes.Seen().size(), 0);
 }
 
@@ -226,7 +226,7 @@ void DesignTest::texts()
 {
     FormRig rig;
     TForm1& form = rig.Create();
-    QCOMPARE(form.Label12->text(), QStringLiteral("FRISTWART auto"));
+    QCOMPARE(form.Panels().Label12->text(), QStringLiteral("FRISTWART auto"));
     QCOMPARE(form.Label1->text(), QStringLiteral("Wagenuhr im Überblick"));
     QCOMPARE(form.LabelAnzahl->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     QCOMPARE(form.Image1->toolTip(), QStringLiteral("Kurzinfo zum Programm"));
@@ -275,7 +275,7 @@ void DesignTest::pictures()
     FormRig rig;
     TForm1& form = rig.Create();
     QCOMPARE(form.Image1->pixmap().size(), QSize(20, 20));
-    QCOMPARE(form.Image2->pixmap().size(), QSize(32, 32));
+    QCOMPARE(form.Panels().Image2->pixmap().size(), QSize(32, 32));
     const QList<QSize> sizes = form.windowIcon().availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)));
     QVERIFY(sizes.contains(QSize(32, 32)));

@@ -1,7 +1,7 @@
 #include "form_rig.h"
 
-#include "ansi_text.h"
-#include "vehicle_grid.h"
+#include "app/ansi_text.h"
+#include "app/vehicle_grid.h"
 
 #include <QFile>
 #include <QTest>
@@ -48,7 +48,7 @@ wagenuhr::TForm1& FormRig::Create(wagenuhr::YearMonth today, const std::string& 
         readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(Dir() + "Fahrzeuge.dat") : nullptr);
     boxes.SetMainWindow(form_.get());
     if (makePanels)
-        form_->CreatePanels();
+        form_->Panels();
     tester_ = std::make_unique<QAbstractItemModelTester>(&form_->StringGrid1->Model(),
                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     return *form_;

@@ -4,7 +4,7 @@
 
 #include "box_answerer.h"
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <QAbstractItemModelTester>
 #include <QByteArray>
@@ -28,7 +28,7 @@ public:
 
     // Builds the window (FormCreate runs); boxes are answered by `boxes`.
     // With `readAhead`, the register is read by a RegisterReadAhead started
-    // just before, as the program does in normal mode. The window's hidden
+    // just before, as the program does whenever it opens its window. The window's hidden
     // panels are made at once (as the first command to open one would make
     // them), so that a test can reach their controls, unless `makePanels`
     // is false.

@@ -3,10 +3,10 @@
 // the program builds, and as the grid draws it.
 #include "form_rig.h"
 
-#include "ansi_line_edit.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
-#include "vehicle_table_model.h"
+#include "app/ansi_line_edit.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
+#include "app/vehicle_table_model.h"
 
 #include "platform/errors.h"
 #include "register/due_check.h"
@@ -329,19 +329,19 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
 
     // A new vehicle due this month, through the entry panel.
     form.BitBtn1Click(form.BitBtn1);
-    form.Edit_Kennzeichen->setText(QStringLiteral("D-4"));
-    form.Edit_Fahrzeug->setText(QStringLiteral("Vierter"));
-    form.Edit_Monat->setText(QStringLiteral("11"));
-    form.Edit_Jahr->setText(QStringLiteral("2014"));
-    form.BitBtn4Click(form.BitBtn4);
+    form.Panels().Edit_Kennzeichen->setText(QStringLiteral("D-4"));
+    form.Panels().Edit_Fahrzeug->setText(QStringLiteral("Vierter"));
+    form.Panels().Edit_Monat->setText(QStringLiteral("11"));
+    form.Panels().Edit_Jahr->setText(QStringLiteral("2014"));
+    form.BitBtn4Click(form.Panels().BitBtn4);
     QCOMPARE(RowText(form, 4), QStringLiteral("D-4|Vierter|2014/11"));
     QCOMPARE(Markings(model), QStringLiteral("ODND"));
 
     // The overdue vehicle put off to next year.
     form.StringGrid1->SetRow(1);
     form.BitBtn2Click(form.BitBtn2);
-    form.Edit_Jahr->setText(QStringLiteral("2015"));
-    form.BitBtn4Click(form.BitBtn4);
+    form.Panels().Edit_Jahr->setText(QStringLiteral("2015"));
+    form.BitBtn4Click(form.Panels().BitBtn4);
     QCOMPARE(RowText(form, 1), QStringLiteral("B-2|Zweiter|2015/10"));
     QCOMPARE(Markings(model), QStringLiteral("-DND"));
 

@@ -2,9 +2,9 @@
 // at once and stays usable.
 #include "form_rig.h"
 
-#include "ansi_line_edit.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,10 +76,10 @@ void LargeTableTest::opensWithinASecond()
     QTest::keyClick(form.StringGrid1, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(form.StringGrid1->Row(), 1);
     QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
-    QCOMPARE(form.Edit_Kennzeichen->text(), QStringLiteral("AB-CD 123"));
-    QCOMPARE(form.Edit_Monat->text(), QStringLiteral("11"));
-    QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
-    QVERIFY(!form.Panel1->isVisible());
+    QCOMPARE(form.Panels().Edit_Kennzeichen->text(), QStringLiteral("AB-CD 123"));
+    QCOMPARE(form.Panels().Edit_Monat->text(), QStringLiteral("11"));
+    QTest::mouseClick(form.Panels().BitBtn5, Qt::LeftButton);
+    QVERIFY(!form.Panels().Panel1->isVisible());
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
@@ -97,15 +97,15 @@ void LargeTableTest::appendingToTheLargestTableIsAListError()
     QCOMPARE(rig.boxes.Seen().size(), 2);
 
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    for (wagenuhr::AnsiLineEdit* field : {form.Edit_Kennzeichen, form.Edit_Fahrzeug, form.Edit_Monat})
+    for (wagenuhr::AnsiLineEdit* field : {form.Panels().Edit_Kennzeichen, form.Panels().Edit_Fahrzeug, form.Panels().Edit_Monat})
         QTest::keyClicks(field, QStringLiteral("12"));
-    QTest::keyClicks(form.Edit_Jahr, QStringLiteral("2015"));
+    QTest::keyClicks(form.Panels().Edit_Jahr, QStringLiteral("2015"));
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
     // The table cannot grow by a row: the error box, and nothing is saved.
     QCOMPARE(rig.boxes.SeenTexts().value(2), QStringLiteral("Listenindex überschreitet das Maximum (2147483648)"));
     QCOMPARE(form.StringGrid1->RowCount(), 2147483647);
-    QVERIFY(form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(rig.ReadData(), data);
 }
 

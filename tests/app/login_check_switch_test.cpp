@@ -8,7 +8,7 @@
 // without write permission must refuse as it does for a user.
 #include "form_rig.h"
 
-#include "clickable.h"
+#include "app/clickable.h"
 
 #include "platform/desktop_entry.h"
 #include "platform/folders.h"
@@ -110,17 +110,17 @@ TForm1& LoginCheckSwitchTest::OpenPanel(FormRig& rig)
 
 void LoginCheckSwitchTest::Press(TForm1& form, Way way)
 {
-    const bool before = form.CheckBox1->isChecked();
+    const bool before = form.Panels().CheckBox1->isChecked();
     switch (way) {
-    case Way::Click: QTest::mouseClick(form.CheckBox1, Qt::LeftButton); break;
+    case Way::Click: QTest::mouseClick(form.Panels().CheckBox1, Qt::LeftButton); break;
     case Way::Mnemonic: QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier); break;
     case Way::Space:
-        form.CheckBox1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form.CheckBox1, Qt::Key_Space);
+        form.Panels().CheckBox1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.Panels().CheckBox1, Qt::Key_Space);
         break;
     }
     // The mnemonic's click comes a moment later, as the box is animated.
-    QTRY_COMPARE(form.CheckBox1->isChecked(), !before);
+    QTRY_COMPARE(form.Panels().CheckBox1->isChecked(), !before);
 }
 
 void LoginCheckSwitchTest::switchesTheEntryOnAndOff_data()
@@ -136,12 +136,12 @@ void LoginCheckSwitchTest::switchesTheEntryOnAndOff()
     QFETCH(Way, way);
     FormRig rig;
     TForm1& form = OpenPanel(rig);
-    QVERIFY(form.Panel2->isVisible());
-    QVERIFY(!form.CheckBox1->isChecked());
+    QVERIFY(form.Panels().Panel2->isVisible());
+    QVERIFY(!form.Panels().CheckBox1->isChecked());
     QVERIFY(!QFile::exists(autostart_));
 
     Press(form, way);
-    QVERIFY(form.CheckBox1->isChecked());
+    QVERIFY(form.Panels().CheckBox1->isChecked());
     // The entry starts this very program with "auto".
     const QByteArray entry = ReadFile(Entry());
     const std::string program = wagenuhr::ExecutablePath();
@@ -151,19 +151,19 @@ void LoginCheckSwitchTest::switchesTheEntryOnAndOff()
     QCOMPARE(QDir(autostart_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("de.wagenuhr.Wagenuhr.desktop")});
     // The panel stays open, and Alt+A did not reach "&Anlegen" beneath it.
-    QVERIFY(form.Panel2->isVisible());
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(form.Panels().Panel2->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
 
     Press(form, way);
-    QVERIFY(!form.CheckBox1->isChecked());
+    QVERIFY(!form.Panels().CheckBox1->isChecked());
     QVERIFY(!QFile::exists(Entry()));
-    QVERIFY(form.Panel2->isVisible());
+    QVERIFY(form.Panels().Panel2->isVisible());
     QCOMPARE(rig.boxes.Seen().size(), 0);
 
     // Once the panel is closed, Alt+A is "&Anlegen" again.
-    QTest::mouseClick(form.Label7, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
     QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
-    QTRY_VERIFY(form.Panel1->isVisible());
+    QTRY_VERIFY(form.Panels().Panel1->isVisible());
     QVERIFY(!QFile::exists(Entry()));
 }
 
@@ -176,10 +176,10 @@ void LoginCheckSwitchTest::entryRemovedByTheUserStaysRemoved()
         TForm1& form = OpenPanel(rig);
         Press(form, Way::Click);
         QVERIFY(QFile::exists(Entry()));
-        QTest::mouseClick(form.Label10, Qt::LeftButton);
+        QTest::mouseClick(form.Panels().Label10, Qt::LeftButton);
         QVERIFY(QFile::remove(Entry()));
         QTest::mouseClick(form.Image1, Qt::LeftButton);
-        QVERIFY(!form.CheckBox1->isChecked());
+        QVERIFY(!form.Panels().CheckBox1->isChecked());
         QVERIFY(!QFile::exists(Entry()));
     }
     // Restarts, in normal mode and at login, and the panel opened again.
@@ -191,8 +191,8 @@ void LoginCheckSwitchTest::entryRemovedByTheUserStaysRemoved()
     }
     FormRig rig;
     TForm1& form = OpenPanel(rig);
-    QVERIFY(!form.CheckBox1->isChecked());
-    QTest::mouseClick(form.Label7, Qt::LeftButton);
+    QVERIFY(!form.Panels().CheckBox1->isChecked());
+    QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
     QCOMPARE(QDir(autostart_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -212,16 +212,16 @@ void LoginCheckSwitchTest::entryTurnedOffIsShownOff()
     WriteFile(Entry(), kOwnEntry);
     FormRig rig;
     TForm1& form = OpenPanel(rig);
-    QVERIFY(form.CheckBox1->isChecked());
+    QVERIFY(form.Panels().CheckBox1->isChecked());
     // Turned off by the desktop while the window is open.
-    QTest::mouseClick(form.Label7, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
     WriteFile(Entry(), entry);
     QTest::mouseClick(form.Image1, Qt::LeftButton);
-    QVERIFY(!form.CheckBox1->isChecked());
+    QVERIFY(!form.Panels().CheckBox1->isChecked());
     QCOMPARE(ReadFile(Entry()), entry);
 
     Press(form, Way::Click);
-    QVERIFY(form.CheckBox1->isChecked());
+    QVERIFY(form.Panels().CheckBox1->isChecked());
     const QByteArray written = ReadFile(Entry());
     QVERIFY(!written.contains("Hidden") && written.contains("X-GNOME-Autostart-enabled=true"));
     QCOMPARE(rig.boxes.Seen().size(), 0);
@@ -234,9 +234,9 @@ void LoginCheckSwitchTest::usersOwnEntryIsTurnedOffNotRemoved()
     WriteFile(Entry(), users);
     FormRig rig;
     TForm1& form = OpenPanel(rig);
-    QVERIFY(form.CheckBox1->isChecked());
+    QVERIFY(form.Panels().CheckBox1->isChecked());
     Press(form, Way::Click);
-    QVERIFY(!form.CheckBox1->isChecked());
+    QVERIFY(!form.Panels().CheckBox1->isChecked());
     QCOMPARE(ReadFile(Entry()),
              QByteArray("[Desktop Entry]\nHidden=true\nType=Application\nName=Wagenuhr\nExec=FRISTWART\nIcon=meins\n"));
     QCOMPARE(rig.boxes.Seen().size(), 0);
@@ -265,16 +265,16 @@ void LoginCheckSwitchTest::failureShowsTheBoxAndTheRealState()
     FormRig rig;
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     TForm1& form = OpenPanel(rig);
-    QCOMPARE(form.CheckBox1->isChecked(), on);
-    QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
+    QCOMPARE(form.Panels().CheckBox1->isChecked(), on);
+    QTest::mouseClick(form.Panels().CheckBox1, Qt::LeftButton);
     QTRY_COMPARE(rig.boxes.Seen().size(), 1);
     const SeenBox& box = rig.boxes.Seen().front();
     QCOMPARE(box.text, QStringLiteral("Datei \"%1\" %2 %3.")
                            .arg(Entry(), failure,
                                 QString::fromStdString(wagenuhr::SysErrorMessage(EACCES))));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(form.CheckBox1->isChecked(), on);
-    QVERIFY(form.Panel2->isVisible());
+    QCOMPARE(form.Panels().CheckBox1->isChecked(), on);
+    QVERIFY(form.Panels().Panel2->isVisible());
     QCOMPARE(QFile::exists(Entry()), on);
     QCOMPARE(rig.boxes.Unexpected(), 0);
 }

@@ -1,8 +1,8 @@
 // The item model over the vehicle table, watched by QAbstractItemModelTester
 // while the table changes under it.
-#include "vehicle_table_model.h"
+#include "app/vehicle_table_model.h"
 
-#include "vehicle_grid.h"
+#include "app/vehicle_grid.h"
 
 #include "register/data_file.h"
 #include "register/vehicle_table.h"

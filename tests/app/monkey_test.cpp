@@ -13,13 +13,13 @@
 //
 // WAGENUHR_MONKEY_START and WAGENUHR_MONKEY_ACTIONS change the random start and the
 // number of actions; a failure names the step to replay up to.
-#include "ansi_line_edit.h"
-#include "clickable.h"
-#include "event_frame.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/clickable.h"
+#include "app/event_frame.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 #include "register/data_file.h"
 
 #include <QAbstractButton>
@@ -306,18 +306,18 @@ public:
     void Attach(TForm1& form)
     {
         form_ = &form;
-        targets_ = {form.BitBtn1,        form.BitBtn2,      form.BitBtn3,        form.BitBtn4,
-                    form.BitBtn5,        form.Edit_Kennzeichen, form.Edit_Fahrzeug, form.Edit_Monat,
-                    form.Edit_Jahr,      form.Image1,       form.LabelAnzahl,    form.Label1,
-                    form.Label2,         form.Label5,       form.Panel1,         form.Panel2,
-                    form.Label7,         form.Label8,       form.Label9,         form.Label10,
-                    form.Label11,        form.Label12,      form.Image2,         form.Label13,
-                    form.CheckBox1,      form.StringGrid1->viewport(),
+        const TForm1::PanelControls& p = form.Panels();
+        targets_ = {form.BitBtn1,    form.BitBtn2,  form.BitBtn3,        p.BitBtn4,      p.BitBtn5,
+                    p.Edit_Kennzeichen, p.Edit_Fahrzeug, p.Edit_Monat,   p.Edit_Jahr,    form.Image1,
+                    form.LabelAnzahl, form.Label1,  p.Label2,            p.Label5,       p.Panel1,
+                    p.Panel2,        p.Label7,      p.Label8,            p.Label9,       p.Label10,
+                    p.Label11,       p.Label12,     p.Image2,            p.Label13,      p.CheckBox1,
+                    form.StringGrid1->viewport(),
                     form.StringGrid1->viewport(), form.StringGrid1->horizontalHeader(),
                     form.StringGrid1->verticalScrollBar(), &form};
         lastFile_ = Stamp(wagenuhr::DataFile);
         // Runs after the window's own handler of the click.
-        connect(form.BitBtn4, &QPushButton::clicked, this, [this] { CheckTheSave(true); });
+        connect(form.Panels().BitBtn4, &QPushButton::clicked, this, [this] { CheckTheSave(true); });
         connect(form.PopupLoeschen, &QAction::triggered, this, [this] { CheckTheSave(false); });
         // A confirmed deletion is saved at once; the entry panel may be open
         // meanwhile, its mnemonic reaches the button beneath.
@@ -604,7 +604,7 @@ private:
             ++errorBoxes_;
             // Only the month field can be wrong; it keeps the text it was
             // left with.
-            if (text != QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(form_->Edit_Monat->text()))
+            if (text != QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(form_->Panels().Edit_Monat->text()))
                 Fail(QStringLiteral("unexpected error box \"%1\"").arg(text));
             break;
         default:
@@ -630,7 +630,7 @@ private:
             return;
         lastFile_ = now;
         ++saves_;
-        if (panelCloses && form_->Panel1->isVisible())
+        if (panelCloses && form_->Panels().Panel1->isVisible())
             Fail(QStringLiteral("the entry panel is still open after a save"));
         wagenuhr::VehicleTable loaded;
         try {
@@ -758,7 +758,7 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     Monkey monkey(currentStart);
     TForm1 form(dir.path().toStdString() + "/", wagenuhr::YearMonth{2012, 1}, "");
     // The monkey aims at the panels' controls too.
-    form.CreatePanels();
+    form.Panels();
     const QAbstractItemModelTester modelTester(&form.StringGrid1->Model(),
                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
     form.show();

@@ -2,10 +2,10 @@
 // commands, the calendar export through the file dialog among them.
 #include "form_rig.h"
 
-#include "ansi_line_edit.h"
-#include "clickable.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/clickable.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -191,7 +191,7 @@ void PopupTest::menuOpensForTheRow()
     QTest::qWait(50);
     QCOMPARE(menus.count, 1);
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
 }
 
 void PopupTest::noMenuWhereThereIsNoVehicle_data()
@@ -252,15 +252,15 @@ void PopupTest::editAndDeleteAreTheButtons()
     {
         WhenShown<QMenu> menus(Choose(QStringLiteral("B&earbeiten")));
         RightClick(form, CellCentre(form, 2));
-        QTRY_VERIFY(form.Panel1->isVisible());
+        QTRY_VERIFY(form.Panels().Panel1->isVisible());
     }
-    QCOMPARE(form.Edit_Kennzeichen->text(), QStringLiteral("B-2"));
-    QCOMPARE(form.Edit_Fahrzeug->text(), QStringLiteral("Zweiter"));
-    QCOMPARE(form.Edit_Monat->text(), QStringLiteral("11"));
-    QCOMPARE(form.Edit_Jahr->text(), QStringLiteral("2028"));
-    QCOMPARE(form.focusWidget(), form.BitBtn5);
+    QCOMPARE(form.Panels().Edit_Kennzeichen->text(), QStringLiteral("B-2"));
+    QCOMPARE(form.Panels().Edit_Fahrzeug->text(), QStringLiteral("Zweiter"));
+    QCOMPARE(form.Panels().Edit_Monat->text(), QStringLiteral("11"));
+    QCOMPARE(form.Panels().Edit_Jahr->text(), QStringLiteral("2028"));
+    QCOMPARE(form.focusWidget(), form.Panels().BitBtn5);
     QVERIFY(!wagenuhr::NewEntry);
-    QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn5, Qt::LeftButton);
 
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
     {
@@ -297,17 +297,17 @@ void PopupTest::inspectionDoneProposesTwoYearsOn()
     {
         WhenShown<QMenu> menus(Choose(QStringLiteral("HU &erledigt …")));
         RightClick(form, CellCentre(form, modelRow));
-        QTRY_VERIFY(form.Panel1->isVisible());
+        QTRY_VERIFY(form.Panels().Panel1->isVisible());
     }
-    QCOMPARE(form.Edit_Monat->text(), month);
-    QCOMPARE(form.Edit_Jahr->text(), year);
+    QCOMPARE(form.Panels().Edit_Monat->text(), month);
+    QCOMPARE(form.Panels().Edit_Jahr->text(), year);
     QVERIFY(!wagenuhr::NewEntry);
-    QCOMPARE(form.focusWidget(), form.Edit_Jahr);
+    QCOMPARE(form.focusWidget(), form.Panels().Edit_Jahr);
     // The window has its activation back once the menu is gone.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     // The focus comes back with the activation, a moment after it.
-    QTRY_COMPARE(QApplication::focusWidget(), form.Edit_Jahr);
+    QTRY_COMPARE(QApplication::focusWidget(), form.Panels().Edit_Jahr);
     // Nothing changed yet.
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
     QVERIFY(ThreeVehicles.contains("," + QByteArrayView(form.StringGrid1->Cells(2, modelRow + 1)).toByteArray() + "\r\n"));
@@ -323,7 +323,7 @@ void PopupTest::inspectionDoneProposesTwoYearsOn()
         return;
     }
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
-    QVERIFY(!form.Panel1->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
     QVERIFY2(s.rig.ReadData().contains("\r\n" + savedLine + "\r\n"), s.rig.ReadData().constData());
 }
 

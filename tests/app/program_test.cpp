@@ -1,18 +1,101 @@
 // The built program, started as a process.
 #include <QByteArray>
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+const QByteArray DefaultRegister("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+                                 "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
+
+// A register with `due` vehicles due this month and one due next year.
+QByteArray RegisterWithDue(int due)
+{
+    const QDate today = QDate::currentDate();
+    const QByteArray thisMonth = QString::asprintf("%04d/%02d", today.year(), today.month()).toLatin1();
+    const QByteArray nextYear = QString::asprintf("%04d/%02d", today.year() + 1, today.month()).toLatin1();
+    QByteArray rows = "N-1,Bus," + nextYear + "\r\n";
+    for (int i = 0; i < due; ++i)
+        rows += "F-" + QByteArray::number(i) + ",Kombi," + thisMonth + "\r\n";
+    return QByteArray::number(due + 2) + "\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n" + rows;
+}
+
+// What the program is given to show its window on.
+enum class Display {
+    Offscreen,    // Qt's offscreen platform
+    None,         // no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM
+    Unreachable,  // a DISPLAY that names no X server
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Display)
+
 class ProgramTest : public QObject {
     Q_OBJECT
 private slots:
-    void autostartInAnEmptyDirectoryEndsAndLeavesTheDefaultFile();
+    void endsWithoutItsWindow_data();
+    void endsWithoutItsWindow();
 };
 
-void ProgramTest::autostartInAnEmptyDirectoryEndsAndLeavesTheDefaultFile()
+void ProgramTest::endsWithoutItsWindow_data()
 {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("data");  // empty: no register yet
+    QTest::addColumn<Display>("display");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line");         // on standard error; "" for none
+    QTest::addColumn<QByteArray>("dataAfter");  // empty: still no register
+
+    const QString noDisplay = QStringLiteral("kein Bildschirm: DISPLAY ist nicht gesetzt");
+    const QString unreachable = QStringLiteral("der Bildschirm \"kein-Bildschirm\" ist nicht erreichbar");
+    const QString cannot = QStringLiteral("; es kann aber kein Fenster gezeigt werden (%1).");
+    const QByteArray notANumber("zwei\r\n3\r\n");
+
+    // With nothing due the login needs no display at all.
+    QTest::newRow("auto, first start, offscreen")
+        << "auto" << QByteArray() << Display::Offscreen << 0 << "" << DefaultRegister;
+    QTest::newRow("auto, first start, no display")
+        << "auto" << QByteArray() << Display::None << 0 << "" << DefaultRegister;
+    QTest::newRow("AUTO, nothing due, X server unreachable")
+        << "AUTO" << RegisterWithDue(0) << Display::Unreachable << 0 << "" << RegisterWithDue(0);
+    // What the window would ask or show is said in a line instead.
+    QTest::newRow("auto, two due, no display")
+        << "auto" << RegisterWithDue(2) << Display::None << 1
+        << "Wagenuhr: 2 Fahrzeuge sind diesen Monat fällig" + cannot.arg(noDisplay) << RegisterWithDue(2);
+    QTest::newRow("auto, one due, no display")
+        << "auto" << RegisterWithDue(1) << Display::None << 1
+        << "Wagenuhr: 1 Fahrzeug ist diesen Monat fällig" + cannot.arg(noDisplay) << RegisterWithDue(1);
+    QTest::newRow("auto, one due, X server unreachable")
+        << "auto" << RegisterWithDue(1) << Display::Unreachable << 1
+        << "Wagenuhr: 1 Fahrzeug ist diesen Monat fällig" + cannot.arg(unreachable) << RegisterWithDue(1);
+    QTest::newRow("auto, register unreadable, no display")
+        << "auto" << notANumber << Display::None << 1
+        << "Wagenuhr: Fehler beim Prüfen der Fälligkeiten: 'zwei' ist kein gültiger Integerwert" +
+               cannot.arg(noDisplay)
+        << notANumber;
+    // Normal mode always opens the window: without a display it ends before
+    // it touches the register.
+    QTest::newRow("normal mode, no display")
+        << "" << QByteArray() << Display::None << 1
+        << "Wagenuhr: Das Fenster kann nicht gezeigt werden (" + noDisplay + ")." << QByteArray();
+    QTest::newRow("normal mode, X server unreachable")
+        << "/auto" << RegisterWithDue(1) << Display::Unreachable << 1
+        << "Wagenuhr: Das Fenster kann nicht gezeigt werden (" + unreachable + ")." << RegisterWithDue(1);
+}
+
+void ProgramTest::endsWithoutItsWindow()
+{
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, data);
+    QFETCH(Display, display);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, dataAfter);
+
     // The register lives next to the program, so the program is copied into
     // the empty directory; it is started from elsewhere.
     QTemporaryDir dir;
@@ -20,21 +103,38 @@ void ProgramTest::autostartInAnEmptyDirectoryEndsAndLeavesTheDefaultFile()
     QVERIFY(dir.isValid() && elsewhere.isValid());
     const QString program = dir.filePath(QStringLiteral("FRISTWART"));
     QVERIFY(QFile::copy(QStringLiteral(FRISTWART_PATH), program));
+    const QString dataPath = dir.filePath(QStringLiteral("Fahrzeuge.dat"));
+    if (!data.isEmpty()) {
+        QFile file(dataPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(data), data.size());
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    if (display == Display::Offscreen)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    else if (display == Display::Unreachable)
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("kein-Bildschirm"));
 
     QProcess process;
     process.setWorkingDirectory(elsewhere.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(program, {QStringLiteral("auto")});
+    process.start(program, argument.isEmpty() ? QStringList() : QStringList{argument});
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.exitCode(), status);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), line.isEmpty() ? QString() : line + u'\n');
 
-    QFile file(dir.filePath(QStringLiteral("Fahrzeuge.dat")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
-                                        "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n"));
+    if (dataAfter.isEmpty()) {
+        QVERIFY(!QFile::exists(dataPath));
+    } else {
+        QFile file(dataPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), dataAfter);
+    }
     QVERIFY(!QFile::exists(elsewhere.filePath(QStringLiteral("Fahrzeuge.dat"))));
 }
 

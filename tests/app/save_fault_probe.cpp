@@ -19,9 +19,9 @@
 #include "box_answerer.h"
 #include "form_rig.h"
 
-#include "ansi_line_edit.h"
-#include "focus_button.h"
-#include "vehicle_grid.h"
+#include "app/ansi_line_edit.h"
+#include "app/focus_button.h"
+#include "app/vehicle_grid.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -132,7 +132,7 @@ int main(int argc, char* argv[])
     }
 
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-    if (QApplication::focusWidget() != form.Edit_Kennzeichen)
+    if (QApplication::focusWidget() != form.Panels().Edit_Kennzeichen)
         return Fail("\"&Anlegen\" did not put the focus on the plate");
     Type(QStringLiteral("B-XY 9"));
     Tab();
@@ -141,7 +141,7 @@ int main(int argc, char* argv[])
     Type(QStringLiteral("7"));
     Tab();
     Type(QStringLiteral("2015"));
-    QTest::mouseClick(form.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(form.Panels().BitBtn4, Qt::LeftButton);
 
     QJsonArray seen;
     for (const SeenBox& box : boxes.Seen()) {
@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("uid"), static_cast<qint64>(getuid())},
         {QStringLiteral("boxes"), seen},
         {QStringLiteral("unanswered"), boxes.Unexpected()},
-        {QStringLiteral("entryPanelOpen"), form.Panel1->isVisible()},
+        {QStringLiteral("entryPanelOpen"), form.Panels().Panel1->isVisible()},
         {QStringLiteral("lastRow"), RowText(form, form.StringGrid1->RowCount() - 1)},
     };
     std::fputs(QJsonDocument(report).toJson(QJsonDocument::Compact).constData(), stdout);

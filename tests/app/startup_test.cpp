@@ -2,7 +2,7 @@
 // reminder runs when the window is first shown.
 #include "form_rig.h"
 
-#include "vehicle_grid.h"
+#include "app/vehicle_grid.h"
 
 #include "platform/syserror.h"
 #include "register/register_folder.h"
@@ -40,8 +40,8 @@ const QByteArray TwoDueIn201511(
     "Y-2,Moped,2015/11\r\n");
 
 // Each start runs with the window reading the register itself and with the
-// register read ahead on a thread of its own, as the program does in normal
-// mode: the two must come to the same.
+// register read ahead on a thread of its own, as the program does whenever
+// it opens its window: the two must come to the same.
 void ReadAheadOrNot()
 {
     QTest::addColumn<bool>("readAhead");

@@ -1,5 +1,6 @@
 // The quick answer at login: only a clean register with nothing due lets the
-// program end before its window is built; everything else goes the full way.
+// program end before its window is built; for everything else it knows the
+// count, or the error the window would show.
 #include "register/login_check.h"
 
 #include "../support/temp_dir.h"
@@ -46,42 +47,58 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Autostart,
 struct RegisterCase {
     const char* name;
     std::optional<std::string> content;  // nothing: no file at all
-    bool nothingDue;
+    int due;
+    std::string error;  // the window's message; "" for none
 };
 
-class NothingDue : public testing::TestWithParam<RegisterCase> {};
+class AtLogin : public testing::TestWithParam<RegisterCase> {};
 
-TEST_P(NothingDue, OnlyACleanRegisterWithNothingDue)
+TEST_P(AtLogin, CountsOrNamesTheErrorAsTheWindowWould)
 {
     test::TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
     const auto& content = GetParam().content;
     if (content)
         test::WriteBytes(path, *content);
-    EXPECT_EQ(NothingDueAtLogin(path, kDecember2026), GetParam().nothingDue);
+    const LoginCheck check = CheckAtLogin(path, kDecember2026);
+    EXPECT_EQ(check.due, GetParam().due);
+    EXPECT_EQ(check.error, GetParam().error);
+    EXPECT_EQ(check.NothingDue(), GetParam().due == 0 && GetParam().error.empty());
     // The register is only read; a missing one is created as the window
     // would create it.
     EXPECT_EQ(test::ReadBytes(path), content ? *content : kDefaultFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Registers, NothingDue,
-    testing::Values(RegisterCase{"MissingFileDefaultHasNothingDue", std::nullopt, true},
-                    RegisterCase{"OtherMonthsOnly", Register("A,a,2026/11\r\nB,b,2027/12\r\nC,c,2025/12\r\n", 4), true},
-                    RegisterCase{"OneDue", Register("A,a,2026/11\r\nB,b,2026/12\r\n", 3), false},
-                    RegisterCase{"DueDateUnreadable", Register("A,a,2026/1\r\n", 2), false},
-                    RegisterCase{"UnreadableAfterADueOne", Register("A,a,2026/12\r\nB,b,x\r\n", 3), false},
-                    RegisterCase{"RowCountNoInteger", std::string("zwei\r\n3\r\n"), false},
-                    RegisterCase{"RowsMissing", Register("A,a,2026/11\r\n", 5), false},
-                    RegisterCase{"EmptyFile", std::string(), false}),
+    Registers, AtLogin,
+    testing::Values(
+        RegisterCase{"MissingFileDefaultHasNothingDue", std::nullopt, 0, ""},
+        RegisterCase{"OtherMonthsOnly", Register("A,a,2026/11\r\nB,b,2027/12\r\nC,c,2025/12\r\n", 4), 0, ""},
+        RegisterCase{"OneDue", Register("A,a,2026/11\r\nB,b,2026/12\r\n", 3), 1, ""},
+        RegisterCase{"TwoDue", Register("A,a,2026/12\r\nB,b,2025/01\r\nC,c,2026/12\r\n", 4), 2, ""},
+        // The window sorts before its due check: the first due date it
+        // cannot read is the first in that order.
+        RegisterCase{"TwoUnreadableSorted", Register("A,a,2026/x\r\nB,b,2025/y\r\n", 3), 0,
+                     "'/y' ist kein g\u00fcltiger Integerwert"},
+        RegisterCase{"DueDateUnreadable", Register("A,a,2026/1\r\n", 2), 0,
+                     "'/1' ist kein g\u00fcltiger Integerwert"},
+        RegisterCase{"UnreadableAfterADueOne", Register("A,a,2026/12\r\nB,b,x\r\n", 3), 0,
+                     "'x' ist kein g\u00fcltiger Integerwert"},
+        RegisterCase{"RowCountNoInteger", std::string("zwei\r\n3\r\n"), 0,
+                     "'zwei' ist kein g\u00fcltiger Integerwert"},
+        RegisterCase{"RowsMissing", Register("A,a,2026/11\r\n", 5), 0,
+                     "Listenindex \u00fcberschreitet das Maximum (4)"},
+        RegisterCase{"EmptyFile", std::string(), 0, "Listenindex \u00fcberschreitet das Maximum (0)"}),
     [](const testing::TestParamInfo<RegisterCase>& p) { return std::string(p.param.name); });
 
-TEST(NothingDueAtLogin, DirectoryInTheWayIsLeftToTheWindow)
+TEST(CheckAtLogin, DirectoryInTheWayIsReported)
 {
     test::TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
     std::filesystem::create_directory(path);
-    EXPECT_FALSE(NothingDueAtLogin(path, kDecember2026));
+    const LoginCheck check = CheckAtLogin(path, kDecember2026);
+    EXPECT_FALSE(check.NothingDue());
+    EXPECT_NE(check.error.find(path), std::string::npos) << check.error;
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(test::ListDir(dir.Path()), "Fahrzeuge.dat\n");
 }

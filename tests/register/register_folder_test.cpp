@@ -80,7 +80,7 @@ TEST(RegisterFolder, FirstStartMakesTheFolderAndTheRegister)
     for (const char* made : {"home", "home/.local", "home/.local/share", "home/.local/share/Wagenuhr"})
         EXPECT_EQ(test::ModeOf(dir.Path() / made), 0700u) << made;
     EXPECT_NO_THROW(found.CheckMade());
-    EXPECT_TRUE(NothingDueAtLogin(found.DataFile(), YearMonth{2013, 1}));
+    EXPECT_TRUE(CheckAtLogin(found.DataFile(), YearMonth{2013, 1}).NothingDue());
     EXPECT_EQ(test::ReadBytes(found.DataFile()),
               "2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
 
@@ -108,8 +108,10 @@ TEST(RegisterFolder, ThatCannotBeMadeIsTheErrorOfTheDataFile)
         EXPECT_EQ(std::string(e.what()),
                   "Datei \"" + dataFile + "\" kann nicht erstellt werden. " + SysErrorMessage(ENOTDIR));
     }
-    // The quick count at login leaves it to the window to report.
-    EXPECT_FALSE(NothingDueAtLogin(found.DataFile(), YearMonth{2013, 1}));
+    // The check at login finds the same error, which the window then reports.
+    const LoginCheck login = CheckAtLogin(found.DataFile(), YearMonth{2013, 1});
+    EXPECT_FALSE(login.NothingDue());
+    EXPECT_EQ(login.error, "Datei \"" + dataFile + "\" kann nicht erstellt werden. " + SysErrorMessage(ENOTDIR));
 }
 
 }  // namespace

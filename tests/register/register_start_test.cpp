@@ -1,0 +1,123 @@
+// The register as the window starts with it, read on the window's thread or
+// ahead on a thread of its own: both must come to the same table, the same
+// stamp and the same error.
+#include "register/register_start.h"
+
+#include "../support/temp_dir.h"
+#include "table_util.h"
+
+#include <exception>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace wagenuhr {
+namespace {
+
+// What one reading came to.
+struct Outcome {
+    test::Rows cells;
+    DataFileStamp stamp;
+    std::string error;  // "" when there was none
+};
+
+std::string Register(const std::string& dataLines, int rows)
+{
+    return std::to_string(rows) + "\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n" + dataLines;
+}
+
+// Vehicles out of due-date order, enough of them that the sort has real
+// work to do.
+std::string LongUnsortedRegister(int vehicles)
+{
+    std::string lines;
+    for (int i = 0; i < vehicles; ++i) {
+        const int year = 2000 + (i * 7919) % 30;
+        const int month = 1 + (i * 31) % 12;
+        lines += "K-" + std::to_string(i) + ",Wagen " + std::to_string(i % 97) + "," + std::to_string(year) + "/" +
+                 (month < 10 ? "0" : "") + std::to_string(month) + "\r\n";
+    }
+    return Register(lines, vehicles + 1);
+}
+
+struct StartCase {
+    const char* name;
+    std::optional<std::string> content;  // nothing: no file yet
+};
+
+class ReadAhead : public testing::TestWithParam<StartCase> {
+protected:
+    // A folder with the case's register in it; its path to the file.
+    std::string Prepare(const test::TempDir& dir) const
+    {
+        const std::string path = dir.File("Fahrzeuge.dat");
+        if (GetParam().content)
+            test::WriteBytes(path, *GetParam().content);
+        return path;
+    }
+};
+
+TEST_P(ReadAhead, ComesToWhatTheWindowsOwnReadingComesTo)
+{
+    test::TempDir ownDir;
+    const std::string ownPath = Prepare(ownDir);
+    Outcome own;
+    {
+        VehicleTable table;
+        try {
+            ReadRegisterForWindow(table, ownPath, &own.stamp);
+        } catch (const std::exception& error) {
+            own.error = error.what();
+        }
+        own.cells = test::Cells(table);
+    }
+
+    test::TempDir aheadDir;
+    const std::string aheadPath = Prepare(aheadDir);
+    Outcome ahead;
+    {
+        RegisterReadAhead readAhead(aheadPath);
+        EXPECT_EQ(readAhead.Path(), aheadPath);
+        VehicleTable table;
+        try {
+            readAhead.Take(table, ahead.stamp);
+        } catch (const std::exception& error) {
+            ahead.error = error.what();
+        }
+        ahead.cells = test::Cells(table);
+    }
+
+    EXPECT_EQ(ahead.cells, own.cells);
+    EXPECT_EQ(ahead.error, own.error);
+    EXPECT_EQ(ahead.stamp, own.stamp);
+    // Both stamps are of the file as it stands, the default register where
+    // there was none.
+    EXPECT_EQ(ahead.stamp, StampOfDataFile(aheadPath));
+    EXPECT_EQ(test::ReadBytes(aheadPath), test::ReadBytes(ownPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, ReadAhead,
+    testing::Values(StartCase{"NoFileYet", std::nullopt},
+                    StartCase{"Unsorted", Register("A,a,2015/03\r\nB,b,2014/11\r\nC,c,2014/02\r\n", 4)},
+                    StartCase{"Long", LongUnsortedRegister(40000)},
+                    StartCase{"RowCountNoInteger", std::string("zwei\r\n3\r\n")},
+                    StartCase{"RowsMissing", Register("A,a,2015/03\r\nB,b,2014/11\r\n", 6)}),
+    [](const testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
+
+TEST(RegisterReadAhead, NeverTakenIsWaitedFor)
+{
+    // The window may never be made (the program ends first): the reading
+    // still finishes before the read-ahead goes, and writes the default
+    // register where there was none.
+    test::TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    {
+        RegisterReadAhead readAhead(path);
+    }
+    EXPECT_EQ(test::ReadBytes(path),
+              "2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
+}
+
+}  // namespace
+}  // namespace wagenuhr

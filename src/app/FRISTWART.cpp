@@ -6,6 +6,7 @@
 #include "font_warm_up.h"
 #include "message_boxes.h"
 
+#include "register/autostart_entry.h"
 #include "register/data_file.h"
 #include "register/login_check.h"
 #include "register/register_folder.h"
@@ -75,6 +76,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // The name only: a display name would be appended to the window's caption.
     QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
+    // The menu entry the desktop shows the window under (its icon on Wayland).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(wagenuhr::ApplicationId));
 
     fonts.ListFonts();
     wagenuhr::TForm1 form(folder, today, firstArgument, std::move(readAhead));

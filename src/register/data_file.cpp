@@ -104,23 +104,33 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
 {
     if (!FileExists(path))
         return;
-    const TextLines file = ReadTextLines(path);
-    if (read)
-        *read = DataFileStamp{DataFileStamp::State::Read, file.text};
+    TextLines file = ReadTextLines(path);
     const auto& lines = file.lines;
     auto line = [&](std::size_t index) {
         if (index >= lines.size())
             throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
         return lines[index];
     };
-    table.SetRowCount(StrToInt(line(0)));
-    table.SetColCount(StrToInt(line(1)));
-    // The lines tell how many rows there can be, whatever count the file
-    // claims; the first row without its line is the error.
-    const std::size_t rowLines = lines.size() > 2 ? lines.size() - 2 : 0;
-    table.Reserve(std::min(static_cast<std::size_t>(table.RowCount()), rowLines) + 1);
-    for (std::int32_t r = 0; r < table.RowCount(); ++r)
-        table.SetCommaText(r, line(static_cast<std::size_t>(r) + 2));
+    // The stamp takes the bytes read, without a copy, once the rows are read
+    // from them; also where they fail to load.
+    auto stamp = [&] {
+        if (read)
+            *read = DataFileStamp{DataFileStamp::State::Read, std::move(file.text)};
+    };
+    try {
+        table.SetRowCount(StrToInt(line(0)));
+        table.SetColCount(StrToInt(line(1)));
+        // The lines tell how many rows there can be, whatever count the file
+        // claims; the first row without its line is the error.
+        const std::size_t rowLines = lines.size() > 2 ? lines.size() - 2 : 0;
+        table.Reserve(std::min(static_cast<std::size_t>(table.RowCount()), rowLines) + 1);
+        for (std::int32_t r = 0; r < table.RowCount(); ++r)
+            table.SetCommaText(r, line(static_cast<std::size_t>(r) + 2));
+    } catch (...) {
+        stamp();
+        throw;
+    }
+    stamp();
 }
 
 }  // namespace wagenuhr

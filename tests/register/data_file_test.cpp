@@ -184,6 +184,20 @@ TEST(DataFileStamp, TellsAnyChangeOfTheFile)
     EXPECT_FALSE(written == StampOfDataFile(path));
 }
 
+// A file whose rows fail to load is still read: its stamp is that of its
+// bytes, so that a save over it asks only when it changes again.
+TEST(DataFileStamp, SetAlsoWhenTheRowsFailToLoad)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    WriteBytes(path, "5\r\n3\r\nK,F,T\r\n");
+    VehicleTable table;
+    DataFileStamp read;
+    EXPECT_THROW(LoadGridFromFile(table, path, &read), EStringListError);
+    EXPECT_EQ(read.content, "5\r\n3\r\nK,F,T\r\n");
+    EXPECT_TRUE(read == StampOfDataFile(path));
+}
+
 TEST(DataFile, DirectoryNamedLikeTheFileIsNoFile)
 {
     TempDir dir;

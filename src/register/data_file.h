@@ -49,8 +49,8 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
 // Reads the file at `path` into the table; does nothing when there is no
 // file. Raises EFOpenError when it cannot be read, EStringListError when a
 // line is missing (the rows before it stay set), EConvertError when a count
-// is no integer. `read` (when given) becomes the stamp of what was read, as
-// soon as the file was read: also when its content then fails to load.
+// is no integer. `read` (when given) becomes the stamp of what was read,
+// also when its content then fails to load.
 void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read = nullptr);
 
 }  // namespace wagenuhr

@@ -3,9 +3,11 @@
 #include "platform/collation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace wagenuhr {
 namespace {
@@ -48,39 +50,64 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
             text.append(row.Cell(k)).append("\r\n");
         return text;
     };
+    // The abbreviated key as two big-endian numbers, which compare as its
+    // bytes do.
     struct Entry {
-        Collator::AbbreviatedKey abbreviated;
+        std::uint64_t head;
+        std::uint64_t tail;
         std::size_t run;
     };
+    auto entryOf = [](const Collator::AbbreviatedKey& key, std::size_t run) {
+        Entry entry{0, 0, run};
+        for (std::size_t i = 0; i < 8; ++i) {
+            entry.head = entry.head << 8 | key[i];
+            entry.tail = entry.tail << 8 | key[i + 8];
+        }
+        return entry;
+    };
     std::vector<Entry> entries;
-    entries.reserve(runs.size());
     if (runs.size() > 1) {
         const Collator& by = collator();
+        entries.reserve(runs.size());
         std::string text;
         for (std::size_t i = 0; i < runs.size(); ++i)
-            entries.push_back(Entry{by.Abbreviate(keyOf(runs[i].row, text)), i});
+            entries.push_back(entryOf(by.Abbreviate(keyOf(runs[i].row, text)), i));
         // The whole keys, needed only where abbreviated keys are alike, are
         // spelled again from the rows there.
         std::string a;
         std::string b;
         std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
-            if (x.abbreviated != y.abbreviated)
-                return x.abbreviated < y.abbreviated;
+            if (x.head != y.head)
+                return x.head < y.head;
+            if (x.tail != y.tail)
+                return x.tail < y.tail;
             return by.Compare(keyOf(runs[x.run].row, a), keyOf(runs[y.run].row, b)) < 0;
         });
-    } else {
-        entries.push_back(Entry{{}, 0});
     }
 
     // The keys were made from the cells as they were; only now do the empty
     // cells become " ".
     for (RowRun& run : runs)
         run.row.BlankEmptyCells(colCount);
-    std::vector<RowRun> sorted;
-    sorted.reserve(runs.size());
-    for (const Entry& entry : entries)
-        sorted.push_back(std::move(runs[entry.run]));
-    table.PutRuns(std::move(sorted));
+    // Place k gets the run entries[k].run. The runs move where they lie, one
+    // cycle of the permutation after another, so that the sort takes no
+    // second buffer of runs; a place is marked done by pointing to itself.
+    for (std::size_t place = 0; place < entries.size(); ++place) {
+        if (entries[place].run == place)
+            continue;
+        RowRun moving = std::move(runs[place]);
+        std::size_t at = place;
+        for (;;) {
+            const std::size_t from = std::exchange(entries[at].run, at);
+            if (from == place) {
+                runs[at] = std::move(moving);
+                break;
+            }
+            runs[at] = std::move(runs[from]);
+            at = from;
+        }
+    }
+    table.PutRuns(std::move(runs));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void RegisterReadAhead::Take(VehicleTable& table, DataFileStamp& read)
     if (thread_.joinable())
         thread_.join();
     table = std::move(table_);
-    read = read_;
+    read = std::move(read_);
     if (error_)
         std::rethrow_exception(std::exchange(error_, nullptr));
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
@@ -78,10 +79,19 @@ TEST(SaveFaults, KilledWhileSavingLeavesOldOrNewFile)
     const VehicleTable large = Register(20000, "B");
     const std::string smallBytes = SavedBytes(small);
     const std::string largeBytes = SavedBytes(large);
-    // The kills fall anywhere within three large saves, however fast or
-    // slow this build and machine save.
+    // The kills fall anywhere within three large saves of a child, however
+    // fast or slow this build and machine start a child and save (under a
+    // sanitizer a child's start alone can take longer than a save).
     const auto started = std::chrono::steady_clock::now();
-    SaveGridToFile(large, path);
+    const pid_t timed = fork();
+    ASSERT_GE(timed, 0);
+    if (timed == 0) {
+        SaveGridToFile(large, path);
+        std::_Exit(0);
+    }
+    int timedStatus = 0;
+    waitpid(timed, &timedStatus, 0);
+    ASSERT_TRUE(WIFEXITED(timedStatus) && WEXITSTATUS(timedStatus) == 0);
     const auto saveMicros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
     SaveGridToFile(small, path);

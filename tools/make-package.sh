@@ -14,7 +14,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 build=build-package
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWAGENUHR_PACKAGED=ON \
-  -DWAGENUHR_BUILD_TESTS=OFF -DWAGENUHR_BUILD_BENCH=OFF \
+  -DBUILD_TESTING=OFF \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/wagenuhr_*.deb

@@ -4,7 +4,8 @@
 # into build-asan instead, without the benchmarks. With --tsan, builds with
 # ThreadSanitizer into build-tsan only the programs of the tests of the code
 # that starts threads (the target threads_tests) and runs those tests (the
-# label "threads"), not the rest of their programs.
+# label "threads"), not the rest of their programs. JOBS (default: the
+# number of processors) says how many compilers and tests run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,5 +32,6 @@ case "${1:-}" in
 esac
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}"
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${select[@]}"
+jobs=${JOBS:-$(nproc)}
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "${select[@]}"

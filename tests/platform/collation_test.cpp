@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Variables, UserLocale,
                                          LocaleCase{"POSIX", nullptr, nullptr, ""},
                                          LocaleCase{nullptr, nullptr, "C.UTF-8", ""},
                                          LocaleCase{nullptr, nullptr, nullptr, ""}),
-                         [](const testing::TestParamInfo<LocaleCase>& p) { return "LC_ALL_" + Setting(p.param.lcAll) + "__LC_COLLATE_" + Setting(p.param.lcCollate) + "__LANG_" + Setting(p.param.lang); });
+                         [](const testing::TestParamInfo<LocaleCase>& p) {
+                             return "LC_ALL_" + Setting(p.param.lcAll) + "__LC_COLLATE_" + Setting(p.param.lcCollate)
+                                    + "__LANG_" + Setting(p.param.lang);
+                         });
 
 std::vector<std::string> Sorted(std::vector<std::string> texts, const Collator& collator)
 {

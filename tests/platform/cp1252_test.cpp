@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Bytes, Cp1252Mapping,
                                          MapCase{0x81, U'\u0081'}, MapCase{0x8D, U'\u008D'},
                                          MapCase{0x8F, U'\u008F'}, MapCase{0x90, U'\u0090'},
                                          MapCase{0x9D, U'\u009D'}),
-                         [](const testing::TestParamInfo<MapCase>& p) { return wagenuhr::test::ByteName(p.param.byte); });
+                         [](const testing::TestParamInfo<MapCase>& p) {
+                             return wagenuhr::test::ByteName(p.param.byte);
+                         });
 
 class NotInCp1252 : public testing::TestWithParam<std::u16string> {};
 
@@ -89,7 +91,9 @@ TEST_P(NotInCp1252, IsReportedNotReplaced)
 INSTANTIATE_TEST_SUITE_P(Texts, NotInCp1252,
                          testing::Values(u"\u0080", u"\u0100", u"Zloty \u0142", u"\u20AD", u"\U0001F697",
                                          std::u16string(1, u'\xD800')),
-                         [](const testing::TestParamInfo<std::u16string>& p) { return wagenuhr::test::TextName(std::u16string_view(p.param)); });
+                         [](const testing::TestParamInfo<std::u16string>& p) {
+                             return wagenuhr::test::TextName(std::u16string_view(p.param));
+                         });
 
 }  // namespace
 }  // namespace wagenuhr

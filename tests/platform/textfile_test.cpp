@@ -133,7 +133,10 @@ TEST_P(ReadWhole, GivesBackEveryByte)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadWhole,
                          testing::Combine(testing::Values(0, 1, 4095, 65535, 65536, 65537, 200000), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<std::size_t, bool>>& p) { return std::to_string(std::get<0>(p.param)) + (std::get<1>(p.param) ? "_bytes_in_short_reads" : "_bytes"); });
+                         [](const testing::TestParamInfo<std::tuple<std::size_t, bool>>& p) {
+                             return std::to_string(std::get<0>(p.param))
+                                    + (std::get<1>(p.param) ? "_bytes_in_short_reads" : "_bytes");
+                         });
 
 // A file whose size the system does not know beforehand (a pipe) is read to
 // its end all the same.

@@ -337,7 +337,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, CalendarDueDate,
                                            DueDateCase{"9999/12", false},
                                            DueDateCase{" ", false},
                                            DueDateCase{"", false}),
-                         [](const testing::TestParamInfo<DueDateCase>& p) { return wagenuhr::test::TextName(p.param.text); });
+                         [](const testing::TestParamInfo<DueDateCase>& p) {
+                             return wagenuhr::test::TextName(p.param.text);
+                         });
 
 TEST(CalendarExport, UidsStayTheSameFromExportToExport)
 {

@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, CommaTextIntoRow,
                          testing::Values(RowReadCase{"a,b,c,d,e", {"a", "b", "c"}}, RowReadCase{"a", {"a", "", ""}},
                                          RowReadCase{"a,,c", {"a", " ", "c"}}, RowReadCase{"a,b,", {"a", "b", " "}},
                                          RowReadCase{"a,", {"a", " ", ""}}, RowReadCase{"", {"", "", ""}}),
-                         [](const testing::TestParamInfo<RowReadCase>& p) { return wagenuhr::test::TextName(p.param.line); });
+                         [](const testing::TestParamInfo<RowReadCase>& p) {
+                             return wagenuhr::test::TextName(p.param.line);
+                         });
 
 // Whatever a row holds, its comma text reads back to the same cells, an
 // empty cell as " ".

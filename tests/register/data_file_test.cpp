@@ -380,7 +380,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HugeCounts,
                          testing::Values(HugeCase{"huge_rows.dat", 2000000000, 3, "Listenindex überschreitet das Maximum (4)",
                                                   "1999999999 Fahrzeuge"},
                                          HugeCase{"huge_cols.dat", 2, 2000000000, "", "1 Fahrzeug"}),
-                         [](const testing::TestParamInfo<HugeCase>& p) { return wagenuhr::test::TextName(p.param.fixture); });
+                         [](const testing::TestParamInfo<HugeCase>& p) {
+                             return wagenuhr::test::TextName(p.param.fixture);
+                         });
 
 }  // namespace
 }  // namespace wagenuhr

@@ -289,7 +289,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeleteRow,
                                          DeleteCase{3, {{"h"}, {"1"}, {"2"}}},
                                          DeleteCase{0, {{"h"}, {"1"}, {"2"}, {"3"}}},
                                          DeleteCase{4, {{"h"}, {"1"}, {"2"}, {"3"}}}),
-                         [](const testing::TestParamInfo<DeleteCase>& p) { return "row_" + wagenuhr::test::NumberName(p.param.row); });
+                         [](const testing::TestParamInfo<DeleteCase>& p) {
+                             return "row_" + wagenuhr::test::NumberName(p.param.row);
+                         });
 
 TEST(DeleteGridRow, LastRowIsClearedBeforeItGoes)
 {
@@ -325,7 +327,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountText,
                          testing::Values(CountCase{1, "0 Fahrzeuge"}, CountCase{2, "1 Fahrzeug"},
                                          CountCase{3, "2 Fahrzeuge"}, CountCase{5, "4 Fahrzeuge"},
                                          CountCase{2000000000, "1999999999 Fahrzeuge"}),
-                         [](const testing::TestParamInfo<CountCase>& p) { return wagenuhr::test::NumberName(p.param.rows) + "_rows"; });
+                         [](const testing::TestParamInfo<CountCase>& p) {
+                             return wagenuhr::test::NumberName(p.param.rows) + "_rows";
+                         });
 
 }  // namespace
 }  // namespace wagenuhr

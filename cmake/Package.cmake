@@ -1,8 +1,9 @@
-# The program as the Debian package installs it (WAGENUHR_PACKAGED=ON): the
-# executable in bin, and under share the menu entry, the icon in the hicolor
-# theme, the AppStream metadata, the man page and the files Debian keeps in
-# each package's doc folder. `cpack -G DEB` in the build folder makes the
-# package; tools/make-package.sh does all of it.
+# The program as the Debian package installs it (WAGENUHR_PACKAGED=ON), in
+# GNUInstallDirs' folders under /usr: the executable in bin, and under share
+# the menu entry, the icon in the hicolor theme, the AppStream metadata, the
+# man page and the files Debian keeps in each package's doc folder.
+# `cpack -G DEB` in the build folder makes the package;
+# tools/make-package.sh does all of it.
 if(NOT WAGENUHR_BUILD_APP)
   message(FATAL_ERROR "WAGENUHR_PACKAGED needs WAGENUHR_BUILD_APP")
 endif()
@@ -26,20 +27,20 @@ wagenuhr_gzip(${staged}/FRISTWART.1 ${staged}/FRISTWART.1.gz)
 wagenuhr_gzip(${packaging}/changelog ${staged}/changelog.gz)
 add_custom_target(wagenuhr_package_docs ALL DEPENDS ${staged}/FRISTWART.1.gz ${staged}/changelog.gz)
 
-install(TARGETS FRISTWART RUNTIME DESTINATION bin)
+install(TARGETS FRISTWART RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # As Debian's own packages are stripped: the compiler's notes go as well.
 install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/FRISTWART\" COMMAND_ERROR_IS_FATAL ANY)")
-install(FILES ${staged}/${WAGENUHR_APP_ID}.desktop DESTINATION share/applications)
-install(FILES ${staged}/${WAGENUHR_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/FRISTWART\" COMMAND_ERROR_IS_FATAL ANY)")
+install(FILES ${staged}/${WAGENUHR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${staged}/${WAGENUHR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/res/icon-${size}.png
-    DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${WAGENUHR_APP_ID}.png)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${WAGENUHR_APP_ID}.png)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/res/icon.svg
-  DESTINATION share/icons/hicolor/scalable/apps RENAME ${WAGENUHR_APP_ID}.svg)
-install(FILES ${staged}/FRISTWART.1.gz DESTINATION share/man/man1)
-install(FILES ${packaging}/copyright ${staged}/changelog.gz DESTINATION share/doc/wagenuhr)
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${WAGENUHR_APP_ID}.svg)
+install(FILES ${staged}/FRISTWART.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging}/copyright ${staged}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/wagenuhr)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wagenuhr)

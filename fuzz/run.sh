@@ -27,8 +27,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DWAGENUHR_BUILD_FUZZ=ON \
   -DWAGENUHR_SANITIZE=ON \
   -DWAGENUHR_BUILD_APP=OFF \
-  -DWAGENUHR_BUILD_TESTS=OFF \
-  -DWAGENUHR_BUILD_BENCH=OFF \
+  -DBUILD_TESTING=OFF \
   -DWAGENUHR_WERROR=ON
 cmake --build "$build" --target data_file_fuzzer sort_fuzzer
 

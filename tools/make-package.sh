@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Wagenuhr in build-package and prints the
-# package's path as the last line.
+# package's path as the last line. JOBS (default: the number of processors)
+# says how many compilers run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,9 +15,9 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 build=build-package
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWAGENUHR_PACKAGED=ON \
-  -DWAGENUHR_BUILD_TESTS=OFF -DWAGENUHR_BUILD_BENCH=OFF \
+  -DBUILD_TESTING=OFF \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 rm -f "$build"/wagenuhr_*.deb
 (cd "$build" && cpack -G DEB)
 ls -d "$PWD/$build"/wagenuhr_*.deb

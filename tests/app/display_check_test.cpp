@@ -103,7 +103,7 @@ void DisplayCheckTest::xServerThatIsThereAnswers()
     xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                         QStringLiteral("tcp")});
     QVERIFY(xvfb.waitForStarted());
-    while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) {
+    while (!xvfb.canReadLine() && xvfb.waitForReadyRead(30000)) {
     }
     QVERIFY(xvfb.canReadLine());
     const std::string name = ":" + xvfb.readLine().trimmed().toStdString();

@@ -1,5 +1,7 @@
 #include "platform/collation.h"
 
+#include "../support/param_names.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -59,6 +61,12 @@ TEST_P(UserLocale, FollowsPosixPrecedence)
     EXPECT_EQ(UserCollationLocale(), c.expected);
 }
 
+// A variable's value in a case's name: "unset" where it is not set at all.
+std::string Setting(const char* value)
+{
+    return value ? wagenuhr::test::TextName(value) : "unset";
+}
+
 INSTANTIATE_TEST_SUITE_P(Variables, UserLocale,
                          testing::Values(LocaleCase{"de_DE.UTF-8", "en_GB.UTF-8", "fr_FR", "de_DE"},
                                          LocaleCase{nullptr, "de_AT.UTF-8", "fr_FR", "de_AT"},
@@ -66,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(Variables, UserLocale,
                                          LocaleCase{"C", "de_DE.UTF-8", nullptr, ""},
                                          LocaleCase{"POSIX", nullptr, nullptr, ""},
                                          LocaleCase{nullptr, nullptr, "C.UTF-8", ""},
-                                         LocaleCase{nullptr, nullptr, nullptr, ""}));
+                                         LocaleCase{nullptr, nullptr, nullptr, ""}),
+                         [](const testing::TestParamInfo<LocaleCase>& p) {
+                             return "LC_ALL_" + Setting(p.param.lcAll) + "__LC_COLLATE_" + Setting(p.param.lcCollate)
+                                    + "__LANG_" + Setting(p.param.lang);
+                         });
 
 std::vector<std::string> Sorted(std::vector<std::string> texts, const Collator& collator)
 {
@@ -97,7 +109,8 @@ TEST_P(CollationOrder, DictionaryOrderIgnoringCase)
     EXPECT_EQ(Sorted({"zebra", "2015/03", "Birne", "\xC4pfel", "2014/11", "apfel", "2014/02"}, collator), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, CollationOrder, testing::Values("de_DE.UTF-8", "C", "POSIX"));
+INSTANTIATE_TEST_SUITE_P(Locales, CollationOrder, testing::Values("de_DE.UTF-8", "C", "POSIX"),
+    [](const testing::TestParamInfo<const char*>& p) { return wagenuhr::test::TextName(p.param); });
 
 // Abbreviated keys that differ order their texts as the collation does;
 // texts the collation holds equal have the same abbreviated key. The texts
@@ -145,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "2015/11@K-AB 124\r\n", "\xE4rger", "\xC4RGER", "arger", "\xFF", "\x80", "\x81", "z"}},
         AbbreviatedCase{"cs_CZ", {"c", "h", "ch", "CH", "i", "hhhhhhhhhhhhhhhhhhhhch", "hhhhhhhhhhhhhhhhhhhhi",
                                   "hhhhhhhhhhhhhhhhhhhhc", "hhhhhhhhhhhhhhhhhhhhh"}},
-        AbbreviatedCase{"ca", {"l", "l\xB7l", "L\xB7L", "ll", "lm", "llllllllllllllllll\xB7l", "llllllllllllllllllm"}}));
+        AbbreviatedCase{"ca", {"l", "l\xB7l", "L\xB7L", "ll", "lm", "llllllllllllllllll\xB7l", "llllllllllllllllllm"}}),
+    [](const testing::TestParamInfo<AbbreviatedCase>& p) { return wagenuhr::test::TextName(p.param.locale); });
 
 }  // namespace
 }  // namespace wagenuhr

@@ -1,4 +1,5 @@
 #include "platform/cp1252.h"
+#include "../support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Bytes, Cp1252Mapping,
                                          // The five bytes the code page leaves open.
                                          MapCase{0x81, U'\u0081'}, MapCase{0x8D, U'\u008D'},
                                          MapCase{0x8F, U'\u008F'}, MapCase{0x90, U'\u0090'},
-                                         MapCase{0x9D, U'\u009D'}));
+                                         MapCase{0x9D, U'\u009D'}),
+                         [](const testing::TestParamInfo<MapCase>& p) {
+                             return wagenuhr::test::ByteName(p.param.byte);
+                         });
 
 class NotInCp1252 : public testing::TestWithParam<std::u16string> {};
 
@@ -86,7 +90,10 @@ TEST_P(NotInCp1252, IsReportedNotReplaced)
 
 INSTANTIATE_TEST_SUITE_P(Texts, NotInCp1252,
                          testing::Values(u"\u0080", u"\u0100", u"Zloty \u0142", u"\u20AD", u"\U0001F697",
-                                         std::u16string(1, u'\xD800')));
+                                         std::u16string(1, u'\xD800')),
+                         [](const testing::TestParamInfo<std::u16string>& p) {
+                             return wagenuhr::test::TextName(std::u16string_view(p.param));
+                         });
 
 }  // namespace
 }  // namespace wagenuhr

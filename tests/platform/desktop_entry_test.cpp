@@ -1,4 +1,5 @@
 #include "platform/desktop_entry.h"
+#include "../support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"/a`b/F", "\"/a\\`b/F\""}, ArgumentCase{"/a$HOME/F", "\"/a\\$HOME/F\""},
                     ArgumentCase{"/a\\b/F", "\"/a\\\\b/F\""}, ArgumentCase{"/100%/F", "\"/100%%/F\""},
                     ArgumentCase{"/a'b;c&d|e*f?g#h(i)j<k>l~m/F", "\"/a'b;c&d|e*f?g#h(i)j<k>l~m/F\""},
-                    ArgumentCase{"/Müller/F", "\"/Müller/F\""}, ArgumentCase{"", "\"\""}));
+                    ArgumentCase{"/Müller/F", "\"/Müller/F\""}, ArgumentCase{"", "\"\""}),
+    [](const testing::TestParamInfo<ArgumentCase>& p) { return wagenuhr::test::TextName(p.param.argument); });
 
 TEST(EscapedValue, EscapesBackslashesAndControlCharacters)
 {

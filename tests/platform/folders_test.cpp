@@ -3,6 +3,7 @@
 #include "../support/child_process.h"
 #include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
+#include "../support/param_names.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"/home/anna/x", "/home/anna/", "~/x"}, DisplayCase{"/home/anna", "/home/anna", "~"},
                     DisplayCase{"/home/annabel/x", "/home/anna", "/home/annabel/x"},
                     DisplayCase{"/opt/Wagenuhr/Fahrzeuge.dat", "/home/anna", "/opt/Wagenuhr/Fahrzeuge.dat"},
-                    DisplayCase{"/Fahrzeuge.dat", "/", "/Fahrzeuge.dat"}, DisplayCase{"/x", "", "/x"}));
+                    DisplayCase{"/Fahrzeuge.dat", "/", "/Fahrzeuge.dat"}, DisplayCase{"/x", "", "/x"}),
+    [](const testing::TestParamInfo<DisplayCase>& p) { return wagenuhr::test::TextName(p.param.path); });
 
 TEST(ExecutablePath, IsThisProgramsFile)
 {

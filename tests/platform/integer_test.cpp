@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/integer.h"
+#include "../support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ValidInteger,
                                          IntCase{"x10", 16}, IntCase{"X10", 16}, IntCase{"0x1a", 26},
                                          IntCase{"0X1A", 26}, IntCase{"-$10", -16}, IntCase{"2147483647", 2147483647},
                                          IntCase{"-2147483648", -2147483647 - 1}, IntCase{"$7FFFFFFF", 2147483647},
-                                         IntCase{"-0x80000000", -2147483647 - 1}, IntCase{"2015", 2015}));
+                                         IntCase{"-0x80000000", -2147483647 - 1}, IntCase{"2015", 2015}),
+                         [](const testing::TestParamInfo<IntCase>& p) {
+                             return wagenuhr::test::TextName(p.param.text);
+                         });
 
 class InvalidInteger : public testing::TestWithParam<const char*> {};
 
@@ -44,7 +48,10 @@ TEST_P(InvalidInteger, RaisesConvertErrorNamingTheText)
 INSTANTIATE_TEST_SUITE_P(Texts, InvalidInteger,
                          testing::Values("", " ", "abc", "12 ", "1 2", "+", "-", "$", "0x", "x", "--1", "+-1",
                                          "3x", "/5", "15/1", "1.5", "\t7", "2147483648", "-2147483649",
-                                         "$80000000", "0xFFFFFFFF", "99999999999999999999", "1e3", "$G"));
+                                         "$80000000", "0xFFFFFFFF", "99999999999999999999", "1e3", "$G"),
+                         [](const testing::TestParamInfo<const char*>& p) {
+                             return wagenuhr::test::TextName(p.param);
+                         });
 
 TEST(ConvertErrorMessage, ShowsWindows1252TextAsUtf8)
 {

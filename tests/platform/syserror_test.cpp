@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
+#include "../support/param_names.h"
 #include "../support/scoped_env.h"
 
 namespace wagenuhr {
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MessageCase{ENOENT, "No such file or directory", "Datei oder Verzeichnis nicht gefunden"},
                     MessageCase{EACCES, "Permission denied", "Keine Berechtigung"},
                     MessageCase{EISDIR, "Is a directory", "Ist ein Verzeichnis"},
-                    MessageCase{ENOSPC, "No space left on device", "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"}));
+                    MessageCase{ENOSPC, "No space left on device", "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"}),
+    [](const testing::TestParamInfo<MessageCase>& p) { return std::string(strerrorname_np(p.param.errnum)); });
 
 TEST(SysErrorText, NeverEndsInBlankOrStop)
 {

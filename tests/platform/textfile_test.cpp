@@ -5,6 +5,7 @@
 
 #include "../support/child_process.h"
 #include "../support/temp_dir.h"
+#include "../support/param_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"a\rb\r", {"a", "b"}}, SplitCase{"a\r\n\r\nb", {"a", "", "b"}},
                     SplitCase{"a\n\rb", {"a", "", "b"}}, SplitCase{"\r\n", {""}}, SplitCase{"\r\n\r\n", {"", ""}},
                     SplitCase{"a\r\r\nb", {"a", "", "b"}}, SplitCase{std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-                    SplitCase{std::string("\0a", 2), {}}, SplitCase{"x\xFF\r\n\x80y", {"x\xFF", "\x80y"}}));
+                    SplitCase{std::string("\0a", 2), {}}, SplitCase{"x\xFF\r\n\x80y", {"x\xFF", "\x80y"}}),
+    [](const testing::TestParamInfo<SplitCase>& p) { return wagenuhr::test::TextName(p.param.text); });
 
 // Line ends in any mix, checked against splitting by hand one byte at a time.
 TEST(SplitLines, AgreesWithBytewiseSplitOnRandomTexts)
@@ -130,7 +132,11 @@ TEST_P(ReadWhole, GivesBackEveryByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadWhole,
-                         testing::Combine(testing::Values(0, 1, 4095, 65535, 65536, 65537, 200000), testing::Bool()));
+                         testing::Combine(testing::Values(0, 1, 4095, 65535, 65536, 65537, 200000), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<std::size_t, bool>>& p) {
+                             return std::to_string(std::get<0>(p.param))
+                                    + (std::get<1>(p.param) ? "_bytes_in_short_reads" : "_bytes");
+                         });
 
 // A file whose size the system does not know beforehand (a pipe) is read to
 // its end all the same.

@@ -8,6 +8,7 @@
 #include "../support/child_process.h"
 #include "../support/temp_dir.h"
 #include "table_util.h"
+#include "../support/param_names.h"
 
 #include <libical/ical.h>
 
@@ -335,7 +336,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, CalendarDueDate,
                                            DueDateCase{"3001/01", false},
                                            DueDateCase{"9999/12", false},
                                            DueDateCase{" ", false},
-                                           DueDateCase{"", false}));
+                                           DueDateCase{"", false}),
+                         [](const testing::TestParamInfo<DueDateCase>& p) {
+                             return wagenuhr::test::TextName(p.param.text);
+                         });
 
 TEST(CalendarExport, UidsStayTheSameFromExportToExport)
 {

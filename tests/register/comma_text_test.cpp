@@ -2,6 +2,7 @@
 #include "register/vehicle_table.h"
 
 #include "table_util.h"
+#include "../support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{{" ", "x", ""}, "\" \",x,"}, WriteCase{{"\t", "\x01", "\x7F"}, "\"\t\",\"\x01\",\x7F"},
                     WriteCase{{"\x80\xA0\xFF", "\xDC", "@"}, "\x80\xA0\xFF,\xDC,@"},
                     WriteCase{{"\""}, "\"\"\"\""}, WriteCase{{""}, "\"\""}, WriteCase{{" "}, "\" \""},
-                    WriteCase{{"x"}, "x"}, WriteCase{{"", ""}, ","}));
+                    WriteCase{{"x"}, "x"}, WriteCase{{"", ""}, ","}),
+    [](const testing::TestParamInfo<WriteCase>& p) { return wagenuhr::test::CellsName(p.param.cells); });
 
 struct ReadCase {
     std::string line;
@@ -58,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"\"\"", {""}}, ReadCase{"\"\"\"\"", {"\""}}, ReadCase{"\"abc", {"ab"}},
                     ReadCase{"x,\"unclosed, still", {"x", "unclosed, stil"}}, ReadCase{"\"a\"b", {"a", "b"}},
                     ReadCase{"\"a\" ,b", {"a", "b"}}, ReadCase{"a\tb", {"a", "b"}},
-                    ReadCase{"\x80\xFF,\xA0", {"\x80\xFF", "\xA0"}}, ReadCase{std::string("a,b\0,c", 6), {"a", "b"}}));
+                    ReadCase{"\x80\xFF,\xA0", {"\x80\xFF", "\xA0"}}, ReadCase{std::string("a,b\0,c", 6), {"a", "b"}}),
+    [](const testing::TestParamInfo<ReadCase>& p) { return wagenuhr::test::TextName(p.param.line); });
 
 TEST(CommaText, ReadingStopsAtTheLimit)
 {
@@ -82,7 +85,10 @@ TEST_P(CommaTextIntoRow, FillsByWholeRowAssignment)
 INSTANTIATE_TEST_SUITE_P(Lines, CommaTextIntoRow,
                          testing::Values(RowReadCase{"a,b,c,d,e", {"a", "b", "c"}}, RowReadCase{"a", {"a", "", ""}},
                                          RowReadCase{"a,,c", {"a", " ", "c"}}, RowReadCase{"a,b,", {"a", "b", " "}},
-                                         RowReadCase{"a,", {"a", " ", ""}}, RowReadCase{"", {"", "", ""}}));
+                                         RowReadCase{"a,", {"a", " ", ""}}, RowReadCase{"", {"", "", ""}}),
+                         [](const testing::TestParamInfo<RowReadCase>& p) {
+                             return wagenuhr::test::TextName(p.param.line);
+                         });
 
 // Whatever a row holds, its comma text reads back to the same cells, an
 // empty cell as " ".

@@ -7,6 +7,7 @@
 #include "../support/temp_dir.h"
 
 #include "table_util.h"
+#include "../support/param_names.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -87,7 +88,8 @@ TEST_P(LargeDueCheck, AsOnePassInRowOrder)
 }
 
 // None; early; in the middle; late.
-INSTANTIATE_TEST_SUITE_P(Rows, LargeDueCheck, testing::Values(0, 100, 19999, 20000, 30000));
+INSTANTIATE_TEST_SUITE_P(Rows, LargeDueCheck, testing::Values(0, 100, 19999, 20000, 30000),
+    [](const testing::TestParamInfo<int>& p) { return wagenuhr::test::NumberName(p.param) + "_rows"; });
 
 struct DueErrorCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "register/due_date.h"
+#include "../support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,10 @@ TEST_P(DueDateShapes, ReadAsTheFirstFourAndTheLastTwoCharacters)
 INSTANTIATE_TEST_SUITE_P(Texts, DueDateShapes,
                          testing::Values("2015/11", "0000/00", "9999/99", "2018/09", "1989/12", "2015-11", "201511",
                                          "20151", "2015/011", "2015 / 11", "+201/11", " 201/ 7", "$7E1/$A", "0x1F/09",
-                                         "2015/+1", "-201/-1", "2015/1 2"));
+                                         "2015/+1", "-201/-1", "2015/1 2"),
+                         [](const testing::TestParamInfo<const char*>& p) {
+                             return wagenuhr::test::TextName(p.param);
+                         });
 
 struct FieldsCase {
     const char* name;

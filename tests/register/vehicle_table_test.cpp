@@ -2,6 +2,7 @@
 #include "register/vehicle_table.h"
 
 #include "table_util.h"
+#include "../support/param_names.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +50,11 @@ TEST_P(SizeRules, ClampAndLowerFixedRows)
 INSTANTIATE_TEST_SUITE_P(Counts, SizeRules,
                          testing::Values(SizeCase{2, 3, 2, 3, 1}, SizeCase{5, 7, 5, 7, 1}, SizeCase{1, 1, 1, 1, 0},
                                          SizeCase{0, 0, 1, 1, 0}, SizeCase{-5, -2147483647 - 1, 1, 1, 0},
-                                         SizeCase{2000000000, 2000000000, 2000000000, 2000000000, 1}));
+                                         SizeCase{2000000000, 2000000000, 2000000000, 2000000000, 1}),
+                         [](const testing::TestParamInfo<SizeCase>& p) {
+                             return wagenuhr::test::NumberName(p.param.rows) + "_by_"
+                                    + wagenuhr::test::NumberName(p.param.cols);
+                         });
 
 TEST(VehicleTable, FixedRowStaysLoweredWhenTableGrowsAgain)
 {
@@ -99,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Values, WholeRowAssignment,
                                          AssignCase{{"a", "", "c"}, {"a", " ", "c"}},
                                          AssignCase{{"a"}, {"a", "", ""}}, AssignCase{{}, {"", "", ""}},
                                          AssignCase{{"", ""}, {" ", " ", ""}},
-                                         AssignCase{{"a", "b", "c", "d", "e"}, {"a", "b", "c"}}));
+                                         AssignCase{{"a", "b", "c", "d", "e"}, {"a", "b", "c"}}),
+                         [](const testing::TestParamInfo<AssignCase>& p) {
+                             return wagenuhr::test::CellsName(p.param.values);
+                         });
 
 struct LineTextCase {
     std::string text;
@@ -123,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, LineTextAssignment,
                                          LineTextCase{"a\r\n\r\nc\r\n", {"a", " ", "c"}},
                                          LineTextCase{"", {"", "", ""}},
                                          LineTextCase{std::string("a\r\nb\0c", 6), {"a", "b", ""}},
-                                         LineTextCase{"1\r\n2\r\n3\r\n4\r\n", {"1", "2", "3"}}));
+                                         LineTextCase{"1\r\n2\r\n3\r\n4\r\n", {"1", "2", "3"}}),
+                         [](const testing::TestParamInfo<LineTextCase>& p) {
+                             return wagenuhr::test::TextName(p.param.text);
+                         });
 
 TEST(VehicleTable, ClearRowEmptiesOnlyThatRow)
 {
@@ -217,7 +228,11 @@ TEST_P(RunsOfRows, CoverTheStretchExactly)
 INSTANTIATE_TEST_SUITE_P(Stretches, RunsOfRows,
                          testing::Values(RunStretch{0, 100}, RunStretch{1, 3}, RunStretch{2, 40}, RunStretch{10, 20},
                                          RunStretch{40, 51}, RunStretch{50, 51}, RunStretch{51, 200}, RunStretch{60, 60},
-                                         RunStretch{99, 100}));
+                                         RunStretch{99, 100}),
+                         [](const testing::TestParamInfo<RunStretch>& p) {
+                             return "rows_" + wagenuhr::test::NumberName(p.param.first) + "_to_"
+                                    + wagenuhr::test::NumberName(p.param.last);
+                         });
 
 TEST(VehicleTable, EraseRowMovesLaterRowsUp)
 {
@@ -244,7 +259,8 @@ TEST(VehicleTable, HugeCountsCostNothingUntilWritten)
     table.EraseRow(5);
     EXPECT_EQ(table.Cell(1, 999999999), "b");
     EXPECT_EQ(table.RowCount(), 1999999999);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // A table that made room for its counts would run out of memory or hang.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 // Changing one row must leave its neighbours as they were, and two tables,

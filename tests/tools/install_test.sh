@@ -3,16 +3,22 @@
 # at it: the program runs with "auto" from anywhere and keeps its register in
 # that folder.
 #
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR [BINDIR]
+#
+# BINDIR is the build's CMAKE_INSTALL_BINDIR ("." for a folder of its own),
+# where the program and its icon go under the prefix.
 set -uo pipefail
 
 build=$1
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$(dirname "$0")/checks.sh"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-dir="$work/Meine Programme/Wagenuhr"
+prefix="$work/Meine Programme/Wagenuhr"
+bindir=${2:-.}
+dir=$prefix
+[ "$bindir" = . ] || dir="$prefix/$bindir"
 
-check "cmake --install" cmake --install "$build" --prefix "$dir" > /dev/null
+check "cmake --install" cmake --install "$build" --prefix "$prefix" > /dev/null
 check "program installed" test -x "$dir/FRISTWART"
 check "icon installed" test -s "$dir/wagenuhr.png"
 check "only the program and its icon installed" test "$(ls "$dir")" = "$(printf 'FRISTWART\nwagenuhr.png')"

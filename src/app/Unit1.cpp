@@ -71,13 +71,16 @@ bool EntryFieldsHoldCurrentRow(TForm1& form)
     return false;
 }
 
-// Runs `handler` of `form`, with `sender`, in the window's frame for event
-// handlers whenever `sender` sends `signal`.
-template <class Sender, class Signal>
-void ConnectHandler(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)(QObject*))
+// Runs `handler` of `form` in the window's frame for event handlers whenever
+// `sender` sends `signal`. The handler's Sender is `handlerSender`, or else
+// `sender` itself; the signal's arguments follow it.
+template <class Sender, class Signal, class... Args>
+void ConnectHandler(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)(QObject*, Args...),
+                    QObject* handlerSender = nullptr)
 {
+    QObject* const from = handlerSender ? handlerSender : sender;
     QObject::connect(sender, signal, form,
-                     [form, sender, handler] { RunHandler([&] { (form->*handler)(sender); }); });
+                     [form, from, handler](Args... args) { RunHandler([&] { (form->*handler)(from, args...); }); });
 }
 
 }  // namespace
@@ -120,18 +123,12 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
     ConnectHandler(this, BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
     ConnectHandler(this, Image1, &ClickableLabel::clicked, &TForm1::Image1Click);
-    connect(StringGrid1, &VehicleGrid::DblClick, this,
-            [this] { RunHandler([this] { StringGrid1DblClick(StringGrid1); }); });
-    connect(StringGrid1, &VehicleGrid::ContextPopup, this,
-            [this](QPoint at) { RunHandler([this, at] { StringGrid1ContextPopup(StringGrid1, at); }); });
-    auto onAction = [this](QAction* action, void (TForm1::*handler)(QObject*), QObject* sender) {
-        connect(action, &QAction::triggered, this,
-                [this, handler, sender] { RunHandler([&] { (this->*handler)(sender); }); });
-    };
-    onAction(PopupBearbeiten, &TForm1::BitBtn2Click, BitBtn2);
-    onAction(PopupLoeschen, &TForm1::BitBtn3Click, BitBtn3);
-    onAction(PopupHUErledigt, &TForm1::PopupHUErledigtClick, PopupHUErledigt);
-    onAction(PopupKalender, &TForm1::PopupKalenderClick, PopupKalender);
+    ConnectHandler(this, StringGrid1, &VehicleGrid::DblClick, &TForm1::StringGrid1DblClick);
+    ConnectHandler(this, StringGrid1, &VehicleGrid::ContextPopup, &TForm1::StringGrid1ContextPopup);
+    ConnectHandler(this, PopupBearbeiten, &QAction::triggered, &TForm1::BitBtn2Click, BitBtn2);
+    ConnectHandler(this, PopupLoeschen, &QAction::triggered, &TForm1::BitBtn3Click, BitBtn3);
+    ConnectHandler(this, PopupHUErledigt, &QAction::triggered, &TForm1::PopupHUErledigtClick);
+    ConnectHandler(this, PopupKalender, &QAction::triggered, &TForm1::PopupKalenderClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
 }
 
@@ -144,10 +141,8 @@ void TForm1::ConnectPanelHandlers(const PanelControls& p)
         ConnectHandler(this, label, &ClickableLabel::clicked, &TForm1::Panel2Click);
     // Whether the switch went through or not, the box then shows what the
     // autostart folder holds.
-    connect(p.CheckBox1, &QCheckBox::clicked, this, [this, box = p.CheckBox1] {
-        RunHandler([this, box] { CheckBox1Click(box); });
-        ShowLoginCheck();
-    });
+    ConnectHandler(this, p.CheckBox1, &QCheckBox::clicked, &TForm1::CheckBox1Click);
+    connect(p.CheckBox1, &QCheckBox::clicked, this, &TForm1::ShowLoginCheck);
 }
 
 bool TForm1::EntryPanelShown() const

@@ -17,6 +17,7 @@
 #include "app/clickable.h"
 #include "app/focus_button.h"
 #include "app/message_boxes.h"
+#include "register/application.h"
 
 #include <QApplication>
 #include <QFile>

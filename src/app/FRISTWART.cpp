@@ -6,6 +6,7 @@
 #include "font_warm_up.h"
 #include "message_boxes.h"
 
+#include "register/application.h"
 #include "register/autostart_entry.h"
 #include "register/data_file.h"
 #include "register/login_check.h"

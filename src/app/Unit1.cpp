@@ -9,6 +9,7 @@
 #include "vehicle_grid.h"
 
 #include "platform/integer.h"
+#include "register/application.h"
 #include "register/autostart_entry.h"
 #include "register/calendar_export.h"
 #include "register/data_file.h"

@@ -1,5 +1,7 @@
 #include "autostart_entry.h"
 
+#include "application.h"
+
 #include "platform/desktop_entry.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
@@ -10,8 +12,6 @@
 #include <unistd.h>
 
 namespace wagenuhr {
-
-const char ApplicationId[] = WAGENUHR_APP_ID;
 
 namespace {
 

@@ -16,10 +16,6 @@
 
 namespace wagenuhr {
 
-// The reverse-DNS id that names the menu entry, the icon and the autostart
-// entry: "de.wagenuhr.Wagenuhr".
-extern const char ApplicationId[];
-
 // The file name of the program's autostart entry: the id and ".desktop".
 std::string AutostartFileName();
 

@@ -10,15 +10,6 @@ void RegisterFolder::CheckMade() const
         throw EFCreateError::CannotCreate(DataFile(), makeError);
 }
 
-bool PackagedBuild()
-{
-#ifdef WAGENUHR_PACKAGED
-    return true;
-#else
-    return false;
-#endif
-}
-
 std::string RegisterFolderPath(bool packaged, const Environment& env)
 {
     if (packaged)

@@ -36,10 +36,6 @@ struct RegisterFolder {
     void CheckMade() const;
 };
 
-// True in the build of the Debian package (the build option
-// WAGENUHR_PACKAGED).
-bool PackagedBuild();
-
 // The folder of the register, ending in "/". Packaged: "Wagenuhr" in the
 // user's data folder, $XDG_DATA_HOME or ~/.local/share, for every user;
 // otherwise the folder of the running program.

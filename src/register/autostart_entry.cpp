@@ -4,7 +4,8 @@
 
 #include "platform/desktop_entry.h"
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/safe_save.h"
+#include "platform/text_lines.h"
 
 #include <cerrno>
 #include <optional>

@@ -3,7 +3,8 @@
 #include "comma_text.h"
 #include "platform/errors.h"
 #include "platform/integer.h"
-#include "platform/textfile.h"
+#include "platform/safe_save.h"
+#include "platform/text_lines.h"
 
 #include <algorithm>
 #include <utility>

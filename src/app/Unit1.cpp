@@ -13,7 +13,7 @@
 #include "register/autostart_entry.h"
 #include "register/calendar_export.h"
 #include "register/data_file.h"
-#include "register/login_check.h"
+#include "register/login_count.h"
 #include "register/table_ops.h"
 
 #include <QAction>
@@ -143,7 +143,7 @@ void TForm1::ConnectPanelHandlers(const PanelControls& p)
     // Whether the switch went through or not, the box then shows what the
     // autostart folder holds.
     ConnectHandler(this, p.CheckBox1, &QCheckBox::clicked, &TForm1::CheckBox1Click);
-    connect(p.CheckBox1, &QCheckBox::clicked, this, &TForm1::ShowLoginCheck);
+    connect(p.CheckBox1, &QCheckBox::clicked, this, &TForm1::ShowAutostartSwitch);
 }
 
 bool TForm1::EntryPanelShown() const
@@ -204,12 +204,12 @@ void TForm1::FormCreate(QObject*)
 {
     DataFile = folder_.DataFile();
     const std::unique_ptr<RegisterReadAhead> readAhead = std::move(readAhead_);
-    folder_.CheckMade();
-    StringGrid1->Change([&](VehicleTable& table) {
+    folder_.RaiseIfNotMade();
+    StringGrid1->EditTable([&](VehicleTable& table) {
         if (readAhead && readAhead->Path() == DataFile)
-            readAhead->Take(table, dataFileStamp_);
+            readAhead->Take(table, dataFileContent_);
         else
-            ReadRegisterForWindow(table, DataFile, &dataFileStamp_);
+            ReadRegisterForWindow(table, DataFile, &dataFileContent_);
     });
     ShowVehicleCount();
 }
@@ -325,7 +325,7 @@ void TForm1::BitBtn3Click(QObject*)
         Answer::Yes) {
         const std::int32_t row = StringGrid1->Row();
         const std::int32_t rowsBefore = StringGrid1->RowCount();
-        StringGrid1->Change([row](VehicleTable& table) { DeleteGridRow(table, row); });
+        StringGrid1->EditTable([row](VehicleTable& table) { DeleteGridRow(table, row); });
         // The last vehicle stays, and then there is nothing to save.
         if (StringGrid1->RowCount() == rowsBefore)
             return;
@@ -380,11 +380,11 @@ void TForm1::BitBtn4Click(QObject*)
 
 bool TForm1::SaveTable()
 {
-    if (StampOfDataFile(DataFile) != dataFileStamp_ &&
+    if (ReadDataFileContent(DataFile) != dataFileContent_ &&
         AskYesNo(QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?"),
                  QStringLiteral("!! A C H T U N G !!")) == Answer::No)
         return false;
-    SaveGridToFile(StringGrid1->Table(), DataFile, &dataFileStamp_);
+    SaveGridToFile(StringGrid1->Table(), DataFile, &dataFileContent_);
     return true;
 }
 
@@ -397,7 +397,7 @@ void TForm1::Image1Click(QObject*)
 {
     PanelControls& p = Panels();
     // The desktop's own start-up settings may have changed the entry since.
-    ShowLoginCheck();
+    ShowAutostartSwitch();
     p.Panel2->show();
     p.Panel2->raise();
 }
@@ -407,17 +407,17 @@ void TForm1::Panel2Click(QObject*)
     Panels().Panel2->hide();
 }
 
-void TForm1::ShowLoginCheck()
+void TForm1::ShowAutostartSwitch()
 {
-    Panels().CheckBox1->setChecked(LoginCheckIsOn(AutostartFolder()));
+    Panels().CheckBox1->setChecked(AutostartSwitchIsOn(AutostartFolder()));
 }
 
 void TForm1::CheckBox1Click(QObject*)
 {
     if (Panels().CheckBox1->isChecked())
-        SwitchLoginCheckOn(AutostartFolder(), ProgramForLoginCheck(PackagedBuild()));
+        SwitchAutostartOn(AutostartFolder(), ProgramForAutostart(PackagedBuild()));
     else
-        SwitchLoginCheckOff(AutostartFolder());
+        SwitchAutostartOff(AutostartFolder());
 }
 
 }  // namespace wagenuhr

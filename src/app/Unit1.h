@@ -131,7 +131,7 @@ public:
         ClickableLabel* Image2;
         // Where the register is: "Ihre Fahrzeugliste: " and the data file's path.
         ClickableLabel* Label13;
-        // The login check: on while the autostart entry is.
+        // The autostart switch: on while the autostart entry is.
         QCheckBox* CheckBox1;
     };
     // The panels' controls, made first where they are not yet.
@@ -157,7 +157,7 @@ private:
     bool InfoPanelShown() const;
     void FocusChanged(QWidget* old, QWidget* now);
     // The check box shows whether the autostart entry is on.
-    void ShowLoginCheck();
+    void ShowAutostartSwitch();
     // Saves the whole table to DataFile, as "&Speichern" does. When the file
     // is no longer what this window last read or wrote (another copy of the
     // program saved, a backup was put back, the file is gone), the user is
@@ -176,7 +176,7 @@ private:
     bool formShowDone_ = false;
     bool closedByFormShow_ = false;
     // The data file as this window last read or wrote it.
-    DataFileStamp dataFileStamp_;
+    DataFileContent dataFileContent_;
     // The row that "&Speichern" appended for the new vehicle while its save
     // did not go through (an error, or the user kept a changed file): the
     // entry panel is still open on it, and saving again fills it anew

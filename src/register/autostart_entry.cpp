@@ -88,7 +88,7 @@ std::string AutostartFolder(const Environment& env)
     return XdgBaseFolder("XDG_CONFIG_HOME", ".config", env) + "/autostart";
 }
 
-std::string ProgramForLoginCheck(bool packaged)
+std::string ProgramForAutostart(bool packaged)
 {
     return packaged ? "/usr/bin/FRISTWART" : ExecutablePath();
 }
@@ -123,7 +123,7 @@ std::string AutostartEntryText(const std::string& program, const std::string& en
            kMarkKey + "=true\n";
 }
 
-bool LoginCheckIsOn(const std::string& folder)
+bool AutostartSwitchIsOn(const std::string& folder)
 {
     const std::optional<std::string> own = EntryText(folder + "/" + AutostartFileName());
     if (own && TurnedOn(*own))
@@ -132,7 +132,7 @@ bool LoginCheckIsOn(const std::string& folder)
     return script && WrittenByTheProgram(*script) && TurnedOn(*script);
 }
 
-void SwitchLoginCheckOn(const std::string& folder, const std::string& program)
+void SwitchAutostartOn(const std::string& folder, const std::string& program)
 {
     const std::string path = folder + "/" + AutostartFileName();
     const std::string text = AutostartEntryText(program, path);
@@ -144,7 +144,7 @@ void SwitchLoginCheckOn(const std::string& folder, const std::string& program)
     RemoveScriptEntry(folder);
 }
 
-void SwitchLoginCheckOff(const std::string& folder)
+void SwitchAutostartOff(const std::string& folder)
 {
     const std::string path = folder + "/" + AutostartFileName();
     if (const std::optional<std::string> text = EntryText(path)) {

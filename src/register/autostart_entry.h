@@ -1,4 +1,4 @@
-// The login check switched on and off: the entry in the user's autostart
+// The autostart switch turned on and off: the entry in the user's autostart
 // folder (XDG Autostart) that starts the program with "auto" at every login.
 //
 // The program's entry is the file named by its application id. The program
@@ -28,7 +28,7 @@ std::string AutostartFolder(const Environment& env = ProcessEnvironment);
 
 // The program an entry starts at login: the packaged one as
 // /usr/bin/FRISTWART, a copy in a folder of its own by its absolute path.
-std::string ProgramForLoginCheck(bool packaged);
+std::string ProgramForAutostart(bool packaged);
 
 // The entry's text: a Desktop Entry that starts `program` with "auto". Raises
 // EFCreateError naming `entryPath` where `program` is no absolute path, or
@@ -39,18 +39,18 @@ std::string AutostartEntryText(const std::string& program, const std::string& en
 // is not turned off (Hidden=true, X-GNOME-Autostart-enabled=false). Reads the
 // folder anew at every call: the desktop's own start-up settings may change
 // it meanwhile.
-bool LoginCheckIsOn(const std::string& folder);
+bool AutostartSwitchIsOn(const std::string& folder);
 
 // Writes the program's entry into `folder` (made with its parents, closed to
 // other users, where missing), replacing whatever entry of that name was
 // there, atomically; then removes the script's entry. Raises EFCreateError
 // with the entry's path where it cannot be written, EFDeleteError where the
 // script's entry cannot be removed.
-void SwitchLoginCheckOn(const std::string& folder, const std::string& program);
+void SwitchAutostartOn(const std::string& folder, const std::string& program);
 
 // Removes the entries that the program wrote and turns off one of the
 // program's name that it did not write. Raises EFDeleteError or
 // EFCreateError with the entry's path where that fails.
-void SwitchLoginCheckOff(const std::string& folder);
+void SwitchAutostartOff(const std::string& folder);
 
 }  // namespace wagenuhr

@@ -4,7 +4,7 @@
 
 namespace wagenuhr {
 
-void RegisterFolder::CheckMade() const
+void RegisterFolder::RaiseIfNotMade() const
 {
     if (makeError != 0)
         throw EFCreateError::CannotCreate(DataFile(), makeError);

@@ -33,7 +33,7 @@ struct RegisterFolder {
     // Raises the error of a data file that cannot be created (EFCreateError,
     // with the data file's path and the system's text) where the folder
     // could not be made.
-    void CheckMade() const;
+    void RaiseIfNotMade() const;
 };
 
 // The folder of the register, ending in "/". Packaged: "Wagenuhr" in the

@@ -88,12 +88,11 @@ std::string TempName(const std::string& base, const std::string& machine, pid_t 
 
 // Who made a temporary file of a save.
 struct TempMaker {
-    std::string_view machine;  // empty in the older names, which name no machine
+    std::string_view machine;
     pid_t pid = 0;
 };
 
-// The maker of `name`, when it is a temporary file of a save of `base`, in
-// either form of the name.
+// The maker of `name`, when it is a temporary file of a save of `base`.
 std::optional<TempMaker> TempMakerOf(std::string_view name, const std::string& base)
 {
     const std::string prefix = "." + base + ".";
@@ -111,14 +110,12 @@ std::optional<TempMaker> TempMakerOf(std::string_view name, const std::string& b
     if (lastDot == std::string_view::npos || !digits(middle.substr(lastDot + 1)))
         return std::nullopt;
     middle = middle.substr(0, lastDot);
-    TempMaker maker;
     const auto pidDot = middle.rfind('.');
-    if (pidDot != std::string_view::npos) {
-        maker.machine = middle.substr(0, pidDot);
-        if (maker.machine.empty())
-            return std::nullopt;
-        middle = middle.substr(pidDot + 1);
-    }
+    if (pidDot == std::string_view::npos || pidDot == 0)
+        return std::nullopt;
+    TempMaker maker;
+    maker.machine = middle.substr(0, pidDot);
+    middle = middle.substr(pidDot + 1);
     if (!digits(middle))
         return std::nullopt;
     for (char c : middle)
@@ -315,9 +312,8 @@ void LineFileWriter::RemoveLeftovers()
         const std::optional<TempMaker> maker = TempMakerOf(entry->d_name, base);
         // Only this machine's processes can be asked whether they still run:
         // a folder shared with another machine (a home folder on NFS) holds
-        // that machine's saves too. The older names, which name no machine,
-        // are judged as they always were.
-        if (!maker || (!maker->machine.empty() && maker->machine != machine))
+        // that machine's saves too.
+        if (!maker || maker->machine != machine)
             continue;
         // A process that still runs may be another copy of the program in
         // the middle of its own save; only files of processes gone are

@@ -67,15 +67,6 @@ void RemoveEntry(const std::string& path)
         throw EFDeleteError::CannotDelete(path, errno);
 }
 
-// Removes the script's entry, where it is the program's.
-void RemoveScriptEntry(const std::string& folder)
-{
-    const std::string path = folder + "/" + ScriptAutostartFileName;
-    const std::optional<std::string> text = EntryText(path);
-    if (text && WrittenByTheProgram(*text))
-        RemoveEntry(path);
-}
-
 }  // namespace
 
 std::string AutostartFileName()
@@ -126,10 +117,7 @@ std::string AutostartEntryText(const std::string& program, const std::string& en
 bool AutostartSwitchIsOn(const std::string& folder)
 {
     const std::optional<std::string> own = EntryText(folder + "/" + AutostartFileName());
-    if (own && TurnedOn(*own))
-        return true;
-    const std::optional<std::string> script = EntryText(folder + "/" + ScriptAutostartFileName);
-    return script && WrittenByTheProgram(*script) && TurnedOn(*script);
+    return own && TurnedOn(*own);
 }
 
 void SwitchAutostartOn(const std::string& folder, const std::string& program)
@@ -140,8 +128,6 @@ void SwitchAutostartOn(const std::string& folder, const std::string& program)
     if (const int error = MakeFolders(folder, 0700))
         throw EFCreateError::CannotCreate(path, error);
     WriteEntry(path, text);
-    // One entry is enough: the script's would start the program a second time.
-    RemoveScriptEntry(folder);
 }
 
 void SwitchAutostartOff(const std::string& folder)
@@ -153,7 +139,6 @@ void SwitchAutostartOff(const std::string& folder)
         else if (TurnedOn(*text))
             WriteEntry(path, WithEntryValue(*text, "Hidden", "true"));
     }
-    RemoveScriptEntry(folder);
 }
 
 }  // namespace wagenuhr

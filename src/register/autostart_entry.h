@@ -4,10 +4,8 @@
 // The program's entry is the file named by its application id. The program
 // marks the entries it writes (X-Wagenuhr-Entry=true): those it removes when
 // switched off. An entry of that name that it did not write, the user's own
-// copy, it only turns off (Hidden=true), keeping its other lines. The entry
-// "wagenuhr-autostart.desktop" that tools/desktop-entries.sh wrote, with the
-// same mark, counts as the program's own: it starts the program with "auto"
-// just the same. Nothing here writes unless the user asks for it.
+// copy, it only turns off (Hidden=true), keeping its other lines. Nothing
+// here writes unless the user asks for it.
 #pragma once
 
 #include "platform/folders.h"
@@ -18,9 +16,6 @@ namespace wagenuhr {
 
 // The file name of the program's autostart entry: the id and ".desktop".
 std::string AutostartFileName();
-
-// The entry that tools/desktop-entries.sh wrote.
-inline constexpr char ScriptAutostartFileName[] = "wagenuhr-autostart.desktop";
 
 // The user's autostart folder: "autostart" in $XDG_CONFIG_HOME, or in
 // ~/.config where that is unset, empty or relative.
@@ -43,13 +38,12 @@ bool AutostartSwitchIsOn(const std::string& folder);
 
 // Writes the program's entry into `folder` (made with its parents, closed to
 // other users, where missing), replacing whatever entry of that name was
-// there, atomically; then removes the script's entry. Raises EFCreateError
-// with the entry's path where it cannot be written, EFDeleteError where the
-// script's entry cannot be removed.
+// there, atomically. Raises EFCreateError with the entry's path where it
+// cannot be written.
 void SwitchAutostartOn(const std::string& folder, const std::string& program);
 
-// Removes the entries that the program wrote and turns off one of the
-// program's name that it did not write. Raises EFDeleteError or
+// Removes the entry where the program wrote it, and turns it off where it
+// did not. Raises EFDeleteError or
 // EFCreateError with the entry's path where that fails.
 void SwitchAutostartOff(const std::string& folder);
 

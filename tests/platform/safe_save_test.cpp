@@ -294,16 +294,18 @@ protected:
 // The temporary files of saves that were killed go with the next save that
 // succeeds, once their process has gone; those of a process that still runs
 // (another copy, perhaps in the middle of its own save) and files of other
-// names stay. The names here are of the older form, without the machine.
+// names stay, a name without the machine among them.
 TEST_F(Leftovers, SuccessfulSaveRemovesLeftoversOfGoneProcesses)
 {
-    const std::vector<std::string> stay = {".Fahrzeuge.dat." + running + ".0.tmp", ".Fahrzeuge.dat.x" + dead + ".0.tmp",
-                                           ".Fahrzeuge.dat." + dead + ".0.tmp~", ".Andere.dat." + dead + ".0.tmp",
-                                           "Fahrzeuge.dat." + dead + ".0.tmp"};
+    const std::string here = "." + MachineName() + ".";
+    const std::vector<std::string> stay = {
+        ".Fahrzeuge.dat" + here + running + ".0.tmp", ".Fahrzeuge.dat" + here + "x" + dead + ".0.tmp",
+        ".Fahrzeuge.dat" + here + dead + ".0.tmp~",   ".Andere.dat" + here + dead + ".0.tmp",
+        "Fahrzeuge.dat" + here + dead + ".0.tmp",     ".Fahrzeuge.dat." + dead + ".0.tmp"};
     for (const auto& name : stay)
         WriteBytes(dir.File(name), "left over");
-    WriteBytes(dir.File(".Fahrzeuge.dat." + dead + ".0.tmp"), "left over");
-    WriteBytes(dir.File(".Fahrzeuge.dat." + dead + ".7.tmp"), "left over");
+    WriteBytes(dir.File(".Fahrzeuge.dat" + here + dead + ".0.tmp"), "left over");
+    WriteBytes(dir.File(".Fahrzeuge.dat" + here + dead + ".7.tmp"), "left over");
     const std::string kept = ListDir(dir.Path());
 
     // A save that fails removes nothing but its own file.
@@ -353,9 +355,7 @@ TEST(LineFileWriter, TemporaryFileNamesTheMachineAndTheProcess)
 
 // A folder shared between machines (a home folder on NFS) holds the saves of
 // each: a save removes only this machine's leftovers whose process is gone,
-// never those of another machine, whose processes it cannot see. Names
-// without a machine, from older versions, are judged by the process alone,
-// as before.
+// never those of another machine, whose processes it cannot see.
 TEST_F(Leftovers, OfAnotherMachineStay)
 {
     const std::string here = MachineName();
@@ -366,11 +366,11 @@ TEST_F(Leftovers, OfAnotherMachineStay)
         ".Fahrzeuge.dat." + here + "." + running + ".0.tmp",
         ".Fahrzeuge.dat." + running + ".3.tmp",
         ".Fahrzeuge.dat.." + dead + ".0.tmp",
+        ".Fahrzeuge.dat." + dead + ".1.tmp",
     };
     const std::vector<std::string> go = {
         ".Fahrzeuge.dat." + here + "." + dead + ".0.tmp",
         ".Fahrzeuge.dat." + here + "." + dead + ".12.tmp",
-        ".Fahrzeuge.dat." + dead + ".1.tmp",
     };
     for (const auto& names : {stay, go}) {
         for (const auto& name : names)

@@ -235,8 +235,6 @@ struct StateCase {
 const std::string kOwn = "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=/opt/W/FRISTWART auto\n"
                          "X-Wagenuhr-Entry=true\n";
 const std::string kUsers = "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=FRISTWART\nIcon=x\n";
-const std::string kScripts = "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=\"/opt/W/FRISTWART\" auto\n"
-                             "X-GNOME-Autostart-enabled=true\nX-Wagenuhr-Entry=true\n";
 
 class AutostartSwitchState : public testing::TestWithParam<StateCase> {};
 
@@ -264,10 +262,6 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         StateCase{"UsersCopy", {{"de.wagenuhr.Wagenuhr.desktop", kUsers}}, true},
         StateCase{"NoEntryGroup", {{"de.wagenuhr.Wagenuhr.desktop", "Exec=FRISTWART auto\n"}}, false},
-        StateCase{"Script", {{"wagenuhr-autostart.desktop", kScripts}}, true},
-        StateCase{"ScriptOff", {{"wagenuhr-autostart.desktop", kScripts + "X-GNOME-Autostart-enabled=false\n"}},
-                  false},
-        StateCase{"ScriptNameWithoutMark", {{"wagenuhr-autostart.desktop", kUsers}}, false},
         StateCase{"OtherName", {{"wagenuhr.desktop", kOwn}, {"FRISTWART.desktop", kOwn}}, false}),
     [](const testing::TestParamInfo<StateCase>& p) { return std::string(p.param.name); });
 
@@ -285,12 +279,11 @@ TEST(AutostartSwitch, EntryThatCannotBeReadIsOff)
     EXPECT_EQ(status, 0);
 }
 
-TEST(AutostartSwitch, SwitchedOffRemovesTheProgramsOwnEntries)
+TEST(AutostartSwitch, SwitchedOffRemovesTheProgramsOwnEntry)
 {
     TempDir dir;
     const std::string folder = dir.Path().string();
     WriteBytes(dir.File("de.wagenuhr.Wagenuhr.desktop"), kOwn);
-    WriteBytes(dir.File("wagenuhr-autostart.desktop"), kScripts);
     WriteBytes(dir.File("anderes.desktop"), kOwn);
     SwitchAutostartOff(folder);
     EXPECT_FALSE(AutostartSwitchIsOn(folder));
@@ -311,15 +304,12 @@ TEST(AutostartSwitch, SwitchedOffTurnsTheUsersCopyOff)
                               "X-GNOME-Autostart-enabled=true\nHidden=false\n\n[Desktop Action a]\nName=A\n";
     WriteBytes(entry, users);
     fs::permissions(entry, fs::perms(0600));
-    WriteBytes(dir.File("wagenuhr-autostart.desktop"), kUsers);
     SwitchAutostartOff(folder);
     EXPECT_FALSE(AutostartSwitchIsOn(folder));
     EXPECT_EQ(ReadBytes(entry), "# mine\n[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=FRISTWART\n"
                                 "X-GNOME-Autostart-enabled=true\nHidden=true\n\n[Desktop Action a]\nName=A\n");
     EXPECT_EQ(fs::status(entry).permissions(), fs::perms(0600));
-    // A file of the script's name that the script did not write stays.
-    EXPECT_EQ(ReadBytes(dir.File("wagenuhr-autostart.desktop")), kUsers);
-    EXPECT_EQ(ListDir(dir.Path()), "de.wagenuhr.Wagenuhr.desktop\nwagenuhr-autostart.desktop\n");
+    EXPECT_EQ(ListDir(dir.Path()), "de.wagenuhr.Wagenuhr.desktop\n");
 }
 
 // A link in the autostart folder (to a menu entry, say) is replaced by an
@@ -348,9 +338,9 @@ TEST(AutostartSwitch, LinkIsReplacedNotWrittenThrough)
     EXPECT_EQ(ReadBytes(menu), kUsers);
 }
 
-// Switched on, the program's entry replaces whatever stood under its name
-// and the script's entry goes: one entry, one start at login. The folder is
-// made where missing, closed to others.
+// Switched on, the program's entry replaces whatever stood under its name,
+// a copy turned off included. The folder is made where missing, closed to
+// others.
 TEST(AutostartSwitch, SwitchedOnWritesTheOneEntry)
 {
     TempDir dir;
@@ -363,8 +353,7 @@ TEST(AutostartSwitch, SwitchedOnWritesTheOneEntry)
     EXPECT_EQ(ListDir(folder), "de.wagenuhr.Wagenuhr.desktop\n");
 
     WriteBytes(folder + "/de.wagenuhr.Wagenuhr.desktop", kUsers + "Hidden=true\n");
-    WriteBytes(folder + "/wagenuhr-autostart.desktop", kScripts);
-    ASSERT_TRUE(AutostartSwitchIsOn(folder));
+    ASSERT_FALSE(AutostartSwitchIsOn(folder));
     SwitchAutostartOn(folder, "/opt/W/FRISTWART");
     EXPECT_EQ(ListDir(folder), "de.wagenuhr.Wagenuhr.desktop\n");
     const std::string text = ReadBytes(folder + "/de.wagenuhr.Wagenuhr.desktop");

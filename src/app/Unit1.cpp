@@ -27,6 +27,7 @@
 #include <QMenu>
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace wagenuhr {
 
@@ -123,7 +124,7 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
     ConnectHandler(this, BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
     ConnectHandler(this, BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
-    ConnectHandler(this, Image1, &ClickableLabel::clicked, &TForm1::Image1Click);
+    ConnectHandler(this, ClickReporter::On(Image1), &ClickReporter::clicked, &TForm1::Image1Click, Image1);
     ConnectHandler(this, StringGrid1, &VehicleGrid::DblClick, &TForm1::StringGrid1DblClick);
     ConnectHandler(this, StringGrid1, &VehicleGrid::ContextPopup, &TForm1::StringGrid1ContextPopup);
     ConnectHandler(this, PopupBearbeiten, &QAction::triggered, &TForm1::BitBtn2Click, BitBtn2);
@@ -137,9 +138,9 @@ void TForm1::ConnectPanelHandlers(const PanelControls& p)
 {
     ConnectHandler(this, p.BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
     ConnectHandler(this, p.BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
-    ConnectHandler(this, p.Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
-    for (ClickableLabel* label : {p.Label7, p.Label8, p.Label9, p.Label11, p.Label12, p.Label10, p.Image2, p.Label13})
-        ConnectHandler(this, label, &ClickableLabel::clicked, &TForm1::Panel2Click);
+    for (QWidget* part : std::initializer_list<QWidget*>{p.Panel2, p.Label7, p.Label8, p.Label9, p.Label11, p.Label12,
+                                                          p.Label10, p.Image2, p.Label13})
+        ConnectHandler(this, ClickReporter::On(part), &ClickReporter::clicked, &TForm1::Panel2Click, part);
     // Whether the switch went through or not, the box then shows what the
     // autostart folder holds.
     ConnectHandler(this, p.CheckBox1, &QCheckBox::clicked, &TForm1::CheckBox1Click);

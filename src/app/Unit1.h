@@ -52,8 +52,6 @@ class QMenu;
 namespace wagenuhr {
 
 class AnsiLineEdit;
-class ClickableLabel;
-class ClickablePanel;
 class FocusButton;
 class VehicleGrid;
 
@@ -98,7 +96,7 @@ public:
 
     QLabel* Label1;
     QLabel* LabelAnzahl;
-    ClickableLabel* Image1;
+    QLabel* Image1;
     VehicleGrid* StringGrid1;
     FocusButton* BitBtn1;
     FocusButton* BitBtn2;
@@ -121,16 +119,16 @@ public:
         FocusButton* BitBtn4;
         FocusButton* BitBtn5;
 
-        ClickablePanel* Panel2;
-        ClickableLabel* Label7;
-        ClickableLabel* Label8;
-        ClickableLabel* Label9;
-        ClickableLabel* Label11;
-        ClickableLabel* Label12;
-        ClickableLabel* Label10;
-        ClickableLabel* Image2;
+        QFrame* Panel2;
+        QLabel* Label7;
+        QLabel* Label8;
+        QLabel* Label9;
+        QLabel* Label11;
+        QLabel* Label12;
+        QLabel* Label10;
+        QLabel* Image2;
         // Where the register is: "Ihre Fahrzeugliste: " and the data file's path.
-        ClickableLabel* Label13;
+        QLabel* Label13;
         // The autostart switch: on while the autostart entry is.
         QCheckBox* CheckBox1;
     };

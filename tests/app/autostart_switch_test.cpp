@@ -8,7 +8,6 @@
 // without write permission must refuse as it does for a user.
 #include "form_rig.h"
 
-#include "app/clickable.h"
 
 #include "platform/desktop_entry.h"
 #include "platform/folders.h"
@@ -18,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>

@@ -6,7 +6,6 @@
 
 #include "app/ansi_line_edit.h"
 #include "app/ansi_text.h"
-#include "app/clickable.h"
 #include "app/focus_button.h"
 #include "platform/syserror.h"
 #include "register/data_file.h"

@@ -11,7 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/integer.h"
-#include "platform/textfile.h"
+#include "platform/text_lines.h"
 #include "register/data_file.h"
 #include "register/due_check.h"
 #include "register/table_ops.h"

@@ -6,8 +6,8 @@
 # switched in its info panel; this script writes no autostart entry.
 #
 #   tools/desktop-entries.sh install DIR   DIR: the folder the program was installed to
-#   tools/desktop-entries.sh remove        the menu entry goes, and what older
-#                                          versions of this script wrote
+#   tools/desktop-entries.sh remove        the menu entry goes, and the one an
+#                                          older version of this script wrote
 #
 # Only files this script wrote are ever replaced or removed.
 set -euo pipefail
@@ -17,9 +17,8 @@ template="$(dirname "$0")/../packaging/desktop-entry.desktop.in"
 marker="X-Wagenuhr-Entry=true"
 apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 menu_file="$apps/$app_id.desktop"
-# The entries of older versions of this script.
+# The menu entry of an older version of this script.
 old_menu_file="$apps/wagenuhr.desktop"
-old_auto_file="${XDG_CONFIG_HOME:-$HOME/.config}/autostart/wagenuhr-autostart.desktop"
 
 usage() {
   echo "usage: $0 install DIR | remove" >&2
@@ -92,13 +91,10 @@ case "${1:-}" in
     write_entry "$menu_file" "$(exec_arg "$exe")" "$icon"
     echo "Menüeintrag: $menu_file"
     ours_or_absent "$old_menu_file" && remove_ours "$old_menu_file"
-    if [ -e "$old_auto_file" ] && ours_or_absent "$old_auto_file"; then
-      echo "Der alte Autostart-Eintrag $old_auto_file bleibt; die Prüfung bei der Anmeldung schaltet jetzt die Kurzinfo des Programms."
-    fi
     ;;
   remove)
     [ $# -eq 1 ] || usage
-    for f in "$menu_file" "$old_menu_file" "$old_auto_file"; do
+    for f in "$menu_file" "$old_menu_file"; do
       remove_ours "$f"
     done
     ;;

@@ -14,11 +14,13 @@
 // a dark colour scheme the picture shows the dark theme.
 #include "app/Unit1.h"
 #include "app/vehicle_grid.h"
-#include "app/clickable.h"
 #include "app/focus_button.h"
 #include "app/message_boxes.h"
+#include "register/application.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QFile>
 #include <QMessageBox>
 #include <QMenu>

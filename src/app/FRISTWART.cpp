@@ -6,9 +6,10 @@
 #include "font_warm_up.h"
 #include "message_boxes.h"
 
+#include "register/application.h"
 #include "register/autostart_entry.h"
 #include "register/data_file.h"
-#include "register/login_check.h"
+#include "register/login_count.h"
 #include "register/register_folder.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ namespace {
 
 // The line that says why the program ends without its window: what the
 // window would have shown at login, or only that it cannot be shown.
-std::string NoWindowLine(const std::optional<wagenuhr::LoginCheck>& login, const std::string& why)
+std::string NoWindowLine(const std::optional<wagenuhr::LoginCount>& login, const std::string& why)
 {
     std::string line = "Wagenuhr: ";
     if (login && !login->error.empty())
@@ -53,9 +54,9 @@ int main(int argc, char* argv[])
     // At login the register decides first whether there is a window at all.
     // With nothing due the program ends here, before Qt starts: it needs no
     // display, and loads nothing it would not use.
-    std::optional<wagenuhr::LoginCheck> login;
+    std::optional<wagenuhr::LoginCount> login;
     if (wagenuhr::IsAutostart(firstArgument)) {
-        login = wagenuhr::CheckAtLogin(dataFile, today);
+        login = wagenuhr::CountDueAtLogin(dataFile, today);
         if (login->NothingDue())
             return EXIT_SUCCESS;
     }

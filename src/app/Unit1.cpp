@@ -9,10 +9,11 @@
 #include "vehicle_grid.h"
 
 #include "platform/integer.h"
+#include "register/application.h"
 #include "register/autostart_entry.h"
 #include "register/calendar_export.h"
 #include "register/data_file.h"
-#include "register/login_check.h"
+#include "register/login_count.h"
 #include "register/table_ops.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QMenu>
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace wagenuhr {
 
@@ -71,13 +73,16 @@ bool EntryFieldsHoldCurrentRow(TForm1& form)
     return false;
 }
 
-// Runs `handler` of `form`, with `sender`, in the window's frame for event
-// handlers whenever `sender` sends `signal`.
-template <class Sender, class Signal>
-void ConnectHandler(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)(QObject*))
+// Runs `handler` of `form` in the window's frame for event handlers whenever
+// `sender` sends `signal`. The handler's Sender is `handlerSender`, or else
+// `sender` itself; the signal's arguments follow it.
+template <class Sender, class Signal, class... Args>
+void ConnectHandler(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)(QObject*, Args...),
+                    QObject* handlerSender = nullptr)
 {
+    QObject* const from = handlerSender ? handlerSender : sender;
     QObject::connect(sender, signal, form,
-                     [form, sender, handler] { RunHandler([&] { (form->*handler)(sender); }); });
+                     [form, from, handler](Args... args) { RunHandler([&] { (form->*handler)(from, args...); }); });
 }
 
 }  // namespace
@@ -119,19 +124,13 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, BitBtn1, &QPushButton::clicked, &TForm1::BitBtn1Click);
     ConnectHandler(this, BitBtn2, &QPushButton::clicked, &TForm1::BitBtn2Click);
     ConnectHandler(this, BitBtn3, &QPushButton::clicked, &TForm1::BitBtn3Click);
-    ConnectHandler(this, Image1, &ClickableLabel::clicked, &TForm1::Image1Click);
-    connect(StringGrid1, &VehicleGrid::DblClick, this,
-            [this] { RunHandler([this] { StringGrid1DblClick(StringGrid1); }); });
-    connect(StringGrid1, &VehicleGrid::ContextPopup, this,
-            [this](QPoint at) { RunHandler([this, at] { StringGrid1ContextPopup(StringGrid1, at); }); });
-    auto onAction = [this](QAction* action, void (TForm1::*handler)(QObject*), QObject* sender) {
-        connect(action, &QAction::triggered, this,
-                [this, handler, sender] { RunHandler([&] { (this->*handler)(sender); }); });
-    };
-    onAction(PopupBearbeiten, &TForm1::BitBtn2Click, BitBtn2);
-    onAction(PopupLoeschen, &TForm1::BitBtn3Click, BitBtn3);
-    onAction(PopupHUErledigt, &TForm1::PopupHUErledigtClick, PopupHUErledigt);
-    onAction(PopupKalender, &TForm1::PopupKalenderClick, PopupKalender);
+    ConnectHandler(this, ClickReporter::On(Image1), &ClickReporter::clicked, &TForm1::Image1Click, Image1);
+    ConnectHandler(this, StringGrid1, &VehicleGrid::DblClick, &TForm1::StringGrid1DblClick);
+    ConnectHandler(this, StringGrid1, &VehicleGrid::ContextPopup, &TForm1::StringGrid1ContextPopup);
+    ConnectHandler(this, PopupBearbeiten, &QAction::triggered, &TForm1::BitBtn2Click, BitBtn2);
+    ConnectHandler(this, PopupLoeschen, &QAction::triggered, &TForm1::BitBtn3Click, BitBtn3);
+    ConnectHandler(this, PopupHUErledigt, &QAction::triggered, &TForm1::PopupHUErledigtClick);
+    ConnectHandler(this, PopupKalender, &QAction::triggered, &TForm1::PopupKalenderClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
 }
 
@@ -139,15 +138,13 @@ void TForm1::ConnectPanelHandlers(const PanelControls& p)
 {
     ConnectHandler(this, p.BitBtn4, &QPushButton::clicked, &TForm1::BitBtn4Click);
     ConnectHandler(this, p.BitBtn5, &QPushButton::clicked, &TForm1::BitBtn5Click);
-    ConnectHandler(this, p.Panel2, &ClickablePanel::clicked, &TForm1::Panel2Click);
-    for (ClickableLabel* label : {p.Label7, p.Label8, p.Label9, p.Label11, p.Label12, p.Label10, p.Image2, p.Label13})
-        ConnectHandler(this, label, &ClickableLabel::clicked, &TForm1::Panel2Click);
+    for (QWidget* part : std::initializer_list<QWidget*>{p.Panel2, p.Label7, p.Label8, p.Label9, p.Label11, p.Label12,
+                                                          p.Label10, p.Image2, p.Label13})
+        ConnectHandler(this, ClickReporter::On(part), &ClickReporter::clicked, &TForm1::Panel2Click, part);
     // Whether the switch went through or not, the box then shows what the
     // autostart folder holds.
-    connect(p.CheckBox1, &QCheckBox::clicked, this, [this, box = p.CheckBox1] {
-        RunHandler([this, box] { CheckBox1Click(box); });
-        ShowLoginCheck();
-    });
+    ConnectHandler(this, p.CheckBox1, &QCheckBox::clicked, &TForm1::CheckBox1Click);
+    connect(p.CheckBox1, &QCheckBox::clicked, this, &TForm1::ShowAutostartSwitch);
 }
 
 bool TForm1::EntryPanelShown() const
@@ -208,12 +205,12 @@ void TForm1::FormCreate(QObject*)
 {
     DataFile = folder_.DataFile();
     const std::unique_ptr<RegisterReadAhead> readAhead = std::move(readAhead_);
-    folder_.CheckMade();
-    StringGrid1->Change([&](VehicleTable& table) {
+    folder_.RaiseIfNotMade();
+    StringGrid1->EditTable([&](VehicleTable& table) {
         if (readAhead && readAhead->Path() == DataFile)
-            readAhead->Take(table, dataFileStamp_);
+            readAhead->Take(table, dataFileContent_);
         else
-            ReadRegisterForWindow(table, DataFile, &dataFileStamp_);
+            ReadRegisterForWindow(table, DataFile, &dataFileContent_);
     });
     ShowVehicleCount();
 }
@@ -329,7 +326,7 @@ void TForm1::BitBtn3Click(QObject*)
         Answer::Yes) {
         const std::int32_t row = StringGrid1->Row();
         const std::int32_t rowsBefore = StringGrid1->RowCount();
-        StringGrid1->Change([row](VehicleTable& table) { DeleteGridRow(table, row); });
+        StringGrid1->EditTable([row](VehicleTable& table) { DeleteGridRow(table, row); });
         // The last vehicle stays, and then there is nothing to save.
         if (StringGrid1->RowCount() == rowsBefore)
             return;
@@ -384,11 +381,11 @@ void TForm1::BitBtn4Click(QObject*)
 
 bool TForm1::SaveTable()
 {
-    if (StampOfDataFile(DataFile) != dataFileStamp_ &&
+    if (ReadDataFileContent(DataFile) != dataFileContent_ &&
         AskYesNo(QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?"),
                  QStringLiteral("!! A C H T U N G !!")) == Answer::No)
         return false;
-    SaveGridToFile(StringGrid1->Table(), DataFile, &dataFileStamp_);
+    SaveGridToFile(StringGrid1->Table(), DataFile, &dataFileContent_);
     return true;
 }
 
@@ -401,7 +398,7 @@ void TForm1::Image1Click(QObject*)
 {
     PanelControls& p = Panels();
     // The desktop's own start-up settings may have changed the entry since.
-    ShowLoginCheck();
+    ShowAutostartSwitch();
     p.Panel2->show();
     p.Panel2->raise();
 }
@@ -411,17 +408,17 @@ void TForm1::Panel2Click(QObject*)
     Panels().Panel2->hide();
 }
 
-void TForm1::ShowLoginCheck()
+void TForm1::ShowAutostartSwitch()
 {
-    Panels().CheckBox1->setChecked(LoginCheckIsOn(AutostartFolder()));
+    Panels().CheckBox1->setChecked(AutostartSwitchIsOn(AutostartFolder()));
 }
 
 void TForm1::CheckBox1Click(QObject*)
 {
     if (Panels().CheckBox1->isChecked())
-        SwitchLoginCheckOn(AutostartFolder(), ProgramForLoginCheck(PackagedBuild()));
+        SwitchAutostartOn(AutostartFolder(), ProgramForAutostart(PackagedBuild()));
     else
-        SwitchLoginCheckOff(AutostartFolder());
+        SwitchAutostartOff(AutostartFolder());
 }
 
 }  // namespace wagenuhr

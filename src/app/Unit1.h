@@ -52,8 +52,6 @@ class QMenu;
 namespace wagenuhr {
 
 class AnsiLineEdit;
-class ClickableLabel;
-class ClickablePanel;
 class FocusButton;
 class VehicleGrid;
 
@@ -98,7 +96,7 @@ public:
 
     QLabel* Label1;
     QLabel* LabelAnzahl;
-    ClickableLabel* Image1;
+    QLabel* Image1;
     VehicleGrid* StringGrid1;
     FocusButton* BitBtn1;
     FocusButton* BitBtn2;
@@ -121,17 +119,17 @@ public:
         FocusButton* BitBtn4;
         FocusButton* BitBtn5;
 
-        ClickablePanel* Panel2;
-        ClickableLabel* Label7;
-        ClickableLabel* Label8;
-        ClickableLabel* Label9;
-        ClickableLabel* Label11;
-        ClickableLabel* Label12;
-        ClickableLabel* Label10;
-        ClickableLabel* Image2;
+        QFrame* Panel2;
+        QLabel* Label7;
+        QLabel* Label8;
+        QLabel* Label9;
+        QLabel* Label11;
+        QLabel* Label12;
+        QLabel* Label10;
+        QLabel* Image2;
         // Where the register is: "Ihre Fahrzeugliste: " and the data file's path.
-        ClickableLabel* Label13;
-        // The login check: on while the autostart entry is.
+        QLabel* Label13;
+        // The autostart switch: on while the autostart entry is.
         QCheckBox* CheckBox1;
     };
     // The panels' controls, made first where they are not yet.
@@ -157,7 +155,7 @@ private:
     bool InfoPanelShown() const;
     void FocusChanged(QWidget* old, QWidget* now);
     // The check box shows whether the autostart entry is on.
-    void ShowLoginCheck();
+    void ShowAutostartSwitch();
     // Saves the whole table to DataFile, as "&Speichern" does. When the file
     // is no longer what this window last read or wrote (another copy of the
     // program saved, a backup was put back, the file is gone), the user is
@@ -176,7 +174,7 @@ private:
     bool formShowDone_ = false;
     bool closedByFormShow_ = false;
     // The data file as this window last read or wrote it.
-    DataFileStamp dataFileStamp_;
+    DataFileContent dataFileContent_;
     // The row that "&Speichern" appended for the new vehicle while its save
     // did not go through (an error, or the user kept a changed file): the
     // entry panel is still open on it, and saving again fills it anew

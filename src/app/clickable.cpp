@@ -1,48 +1,48 @@
 #include "clickable.h"
 
 #include <QMouseEvent>
+#include <QWidget>
 
 namespace wagenuhr {
 
-namespace {
-
-void Press(QMouseEvent& event, bool& pressed)
+ClickReporter* ClickReporter::On(QWidget* widget)
 {
-    pressed = event.button() == Qt::LeftButton;
-    event.accept();
+    if (auto* reporter = widget->findChild<ClickReporter*>(QString(), Qt::FindDirectChildrenOnly))
+        return reporter;
+    return new ClickReporter(widget);
 }
 
-// True when the release ends a click on the widget.
-bool Release(QWidget& widget, QMouseEvent& event, bool& pressed)
+ClickReporter::ClickReporter(QWidget* widget) : QObject(widget), widget_(widget)
 {
-    const bool click = pressed && event.button() == Qt::LeftButton && widget.rect().contains(event.position().toPoint());
-    pressed = false;
-    event.accept();
-    return click;
+    widget->installEventFilter(this);
 }
 
-}  // namespace
-
-void ClickableLabel::mousePressEvent(QMouseEvent* event)
+bool ClickReporter::eventFilter(QObject* watched, QEvent* event)
 {
-    Press(*event, pressed_);
-}
-
-void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (Release(*this, *event, pressed_))
-        emit clicked();
-}
-
-void ClickablePanel::mousePressEvent(QMouseEvent* event)
-{
-    Press(*event, pressed_);
-}
-
-void ClickablePanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (Release(*this, *event, pressed_))
-        emit clicked();
+    if (watched != widget_)
+        return false;
+    switch (event->type()) {
+    // The second press of a double click is a press like any other.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        pressed_ = mouse->button() == Qt::LeftButton;
+        mouse->accept();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool click =
+            pressed_ && mouse->button() == Qt::LeftButton && widget_->rect().contains(mouse->position().toPoint());
+        pressed_ = false;
+        mouse->accept();
+        if (click)
+            emit clicked();
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 }  // namespace wagenuhr

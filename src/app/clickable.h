@@ -1,41 +1,33 @@
-// Labels, pictures and panels that report a click: a press and a release of
-// the left mouse button over them.
+// A click on any widget, a label, a picture or a panel: a press and a
+// release of the left mouse button over it.
 #pragma once
 
-#include <QFrame>
-#include <QLabel>
+#include <QObject>
+
+class QWidget;
 
 namespace wagenuhr {
 
-class ClickableLabel : public QLabel {
+// Watches one widget as its event filter and reports its clicks. The
+// widget's mouse presses and releases end here: they reach neither the
+// widget nor its parent.
+class ClickReporter : public QObject {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    // The reporter of `widget`'s clicks, made where it has none yet; it
+    // belongs to the widget.
+    static ClickReporter* On(QWidget* widget);
 
 signals:
     void clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool pressed_ = false;
-};
+    explicit ClickReporter(QWidget* widget);
 
-class ClickablePanel : public QFrame {
-    Q_OBJECT
-public:
-    using QFrame::QFrame;
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
+    QWidget* widget_;
     bool pressed_ = false;
 };
 

@@ -117,7 +117,7 @@ void TForm1::CreateControls()
     LabelAnzahl = Place(new QLabel(QStringLiteral("xx Fahrzeuge"), this), "LabelAnzahl", 340, 12, 81, 13);
     LabelAnzahl->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-    Image1 = Place(new ClickableLabel(this), "Image1", 293, 9, 20, 20);
+    Image1 = Place(new QLabel(this), "Image1", 293, 9, 20, 20);
     Image1->setPixmap(Picture(":/res/info-20.png"));
     Image1->setToolTip(QStringLiteral("Kurzinfo zum Programm"));
 
@@ -193,14 +193,14 @@ void TForm1::CreateEntryPanel(PanelControls& p)
 
 void TForm1::CreateInfoPanel(PanelControls& p)
 {
-    p.Panel2 = Place(new ClickablePanel(this), "Panel2", 10, 35, 416, 286);
+    p.Panel2 = Place(new QFrame(this), "Panel2", 10, 35, 416, 286);
     p.Panel2->setFrameShape(QFrame::NoFrame);
     p.Panel2->setAutoFillBackground(true);
     p.Panel2->hide();
 
     auto label = [&](const char* name, const QString& text, int left, int top, int width, int height,
                      const QFont& font) {
-        return PlaceLabel(new ClickableLabel(text, p.Panel2), name, left, top, width, height, font);
+        return PlaceLabel(new QLabel(text, p.Panel2), name, left, top, width, height, font);
     };
     const QFont infoFont = DesignFont(13);
     p.Label7 = label("Label7", QStringLiteral("Zur Info:"), 25, 52, 70, 20, DesignFont(16, true, true));
@@ -210,7 +210,7 @@ void TForm1::CreateInfoPanel(PanelControls& p)
     p.Label11 = label("Label11", QStringLiteral("Beispielaufruf:"), 34, 135, 84, 16, DesignFont(13, false, true));
     p.Label12 = label("Label12", QStringLiteral("FRISTWART auto"), 34, 155, 118, 16, infoFont);
     p.Label10 = label("Label10", QStringLiteral("zum Schließen hier klicken"), 240, 192, 157, 16, infoFont);
-    p.Image2 = Place(new ClickableLabel(p.Panel2), "Image2", 377, 251, 32, 32);
+    p.Image2 = Place(new QLabel(p.Panel2), "Image2", 377, 251, 32, 32);
     p.Image2->setPixmap(Picture(":/res/emblem-32.png"));
 
     // What to back up: the data file, the home folder written as "~". A

@@ -1,5 +1,7 @@
 #include "message_boxes.h"
 
+#include "register/application.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 

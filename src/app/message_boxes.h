@@ -11,9 +11,6 @@ class QWidget;
 
 namespace wagenuhr {
 
-// The application's title: the caption of the notice and the error box.
-inline constexpr const char* ApplicationTitle = "Wagenuhr";
-
 enum class Answer { Yes, No };
 
 // A question with the buttons "&Ja" and "&Nein", the question icon and

@@ -92,7 +92,9 @@ void VehicleGrid::SetRowCount(std::int64_t rows)
 {
     if (rows > std::numeric_limits<std::int32_t>::max())
         throw EStringListError::IndexOutOfBounds(static_cast<long long>(rows));
-    Change([&](VehicleTable& table) { table.SetRowCount(static_cast<std::int32_t>(std::max<std::int64_t>(rows, 0))); });
+    EditTable([&](VehicleTable& table) {
+        table.SetRowCount(static_cast<std::int32_t>(std::max<std::int64_t>(rows, 0)));
+    });
 }
 
 void VehicleGrid::SetCells(std::int32_t col, std::int32_t row, std::string value)

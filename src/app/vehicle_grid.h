@@ -35,7 +35,7 @@ public:
     // Runs `change` on the table and brings the view up to date afterwards,
     // also when the change ends in an error.
     template <class Edit>
-    void Change(Edit&& change)
+    void EditTable(Edit&& change)
     {
         const SyncOnExit sync{*this};
         change(table_);

@@ -1,8 +1,11 @@
 #include "autostart_entry.h"
 
+#include "application.h"
+
 #include "platform/desktop_entry.h"
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/safe_save.h"
+#include "platform/text_lines.h"
 
 #include <cerrno>
 #include <optional>
@@ -10,8 +13,6 @@
 #include <unistd.h>
 
 namespace wagenuhr {
-
-const char ApplicationId[] = WAGENUHR_APP_ID;
 
 namespace {
 
@@ -66,15 +67,6 @@ void RemoveEntry(const std::string& path)
         throw EFDeleteError::CannotDelete(path, errno);
 }
 
-// Removes the script's entry, where it is the program's.
-void RemoveScriptEntry(const std::string& folder)
-{
-    const std::string path = folder + "/" + ScriptAutostartFileName;
-    const std::optional<std::string> text = EntryText(path);
-    if (text && WrittenByTheProgram(*text))
-        RemoveEntry(path);
-}
-
 }  // namespace
 
 std::string AutostartFileName()
@@ -87,7 +79,7 @@ std::string AutostartFolder(const Environment& env)
     return XdgBaseFolder("XDG_CONFIG_HOME", ".config", env) + "/autostart";
 }
 
-std::string ProgramForLoginCheck(bool packaged)
+std::string ProgramForAutostart(bool packaged)
 {
     return packaged ? "/usr/bin/FRISTWART" : ExecutablePath();
 }
@@ -122,16 +114,13 @@ std::string AutostartEntryText(const std::string& program, const std::string& en
            kMarkKey + "=true\n";
 }
 
-bool LoginCheckIsOn(const std::string& folder)
+bool AutostartSwitchIsOn(const std::string& folder)
 {
     const std::optional<std::string> own = EntryText(folder + "/" + AutostartFileName());
-    if (own && TurnedOn(*own))
-        return true;
-    const std::optional<std::string> script = EntryText(folder + "/" + ScriptAutostartFileName);
-    return script && WrittenByTheProgram(*script) && TurnedOn(*script);
+    return own && TurnedOn(*own);
 }
 
-void SwitchLoginCheckOn(const std::string& folder, const std::string& program)
+void SwitchAutostartOn(const std::string& folder, const std::string& program)
 {
     const std::string path = folder + "/" + AutostartFileName();
     const std::string text = AutostartEntryText(program, path);
@@ -139,11 +128,9 @@ void SwitchLoginCheckOn(const std::string& folder, const std::string& program)
     if (const int error = MakeFolders(folder, 0700))
         throw EFCreateError::CannotCreate(path, error);
     WriteEntry(path, text);
-    // One entry is enough: the script's would start the program a second time.
-    RemoveScriptEntry(folder);
 }
 
-void SwitchLoginCheckOff(const std::string& folder)
+void SwitchAutostartOff(const std::string& folder)
 {
     const std::string path = folder + "/" + AutostartFileName();
     if (const std::optional<std::string> text = EntryText(path)) {
@@ -152,7 +139,6 @@ void SwitchLoginCheckOff(const std::string& folder)
         else if (TurnedOn(*text))
             WriteEntry(path, WithEntryValue(*text, "Hidden", "true"));
     }
-    RemoveScriptEntry(folder);
 }
 
 }  // namespace wagenuhr

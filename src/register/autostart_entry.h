@@ -1,13 +1,11 @@
-// The login check switched on and off: the entry in the user's autostart
+// The autostart switch turned on and off: the entry in the user's autostart
 // folder (XDG Autostart) that starts the program with "auto" at every login.
 //
 // The program's entry is the file named by its application id. The program
 // marks the entries it writes (X-Wagenuhr-Entry=true): those it removes when
 // switched off. An entry of that name that it did not write, the user's own
-// copy, it only turns off (Hidden=true), keeping its other lines. The entry
-// "wagenuhr-autostart.desktop" that tools/desktop-entries.sh wrote, with the
-// same mark, counts as the program's own: it starts the program with "auto"
-// just the same. Nothing here writes unless the user asks for it.
+// copy, it only turns off (Hidden=true), keeping its other lines. Nothing
+// here writes unless the user asks for it.
 #pragma once
 
 #include "platform/folders.h"
@@ -16,15 +14,8 @@
 
 namespace wagenuhr {
 
-// The reverse-DNS id that names the menu entry, the icon and the autostart
-// entry: "de.wagenuhr.Wagenuhr".
-extern const char ApplicationId[];
-
 // The file name of the program's autostart entry: the id and ".desktop".
 std::string AutostartFileName();
-
-// The entry that tools/desktop-entries.sh wrote.
-inline constexpr char ScriptAutostartFileName[] = "wagenuhr-autostart.desktop";
 
 // The user's autostart folder: "autostart" in $XDG_CONFIG_HOME, or in
 // ~/.config where that is unset, empty or relative.
@@ -32,7 +23,7 @@ std::string AutostartFolder(const Environment& env = ProcessEnvironment);
 
 // The program an entry starts at login: the packaged one as
 // /usr/bin/FRISTWART, a copy in a folder of its own by its absolute path.
-std::string ProgramForLoginCheck(bool packaged);
+std::string ProgramForAutostart(bool packaged);
 
 // The entry's text: a Desktop Entry that starts `program` with "auto". Raises
 // EFCreateError naming `entryPath` where `program` is no absolute path, or
@@ -43,18 +34,17 @@ std::string AutostartEntryText(const std::string& program, const std::string& en
 // is not turned off (Hidden=true, X-GNOME-Autostart-enabled=false). Reads the
 // folder anew at every call: the desktop's own start-up settings may change
 // it meanwhile.
-bool LoginCheckIsOn(const std::string& folder);
+bool AutostartSwitchIsOn(const std::string& folder);
 
 // Writes the program's entry into `folder` (made with its parents, closed to
 // other users, where missing), replacing whatever entry of that name was
-// there, atomically; then removes the script's entry. Raises EFCreateError
-// with the entry's path where it cannot be written, EFDeleteError where the
-// script's entry cannot be removed.
-void SwitchLoginCheckOn(const std::string& folder, const std::string& program);
+// there, atomically. Raises EFCreateError with the entry's path where it
+// cannot be written.
+void SwitchAutostartOn(const std::string& folder, const std::string& program);
 
-// Removes the entries that the program wrote and turns off one of the
-// program's name that it did not write. Raises EFDeleteError or
+// Removes the entry where the program wrote it, and turns it off where it
+// did not. Raises EFDeleteError or
 // EFCreateError with the entry's path where that fails.
-void SwitchLoginCheckOff(const std::string& folder);
+void SwitchAutostartOff(const std::string& folder);
 
 }  // namespace wagenuhr

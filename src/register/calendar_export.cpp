@@ -1,7 +1,7 @@
 #include "calendar_export.h"
 
 #include "platform/cp1252.h"
-#include "platform/textfile.h"
+#include "platform/safe_save.h"
 
 #include <libical/ical.h>
 

@@ -3,7 +3,8 @@
 #include "comma_text.h"
 #include "platform/errors.h"
 #include "platform/integer.h"
-#include "platform/textfile.h"
+#include "platform/safe_save.h"
+#include "platform/text_lines.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,7 +28,7 @@ void CreateDefaultDataFileIfMissing(const std::string& path)
 
 namespace {
 
-// Passes the bytes on to the file and keeps them, for the stamp of what was
+// Passes the bytes on to the file and keeps them, as the content that was
 // written.
 class KeepingWriter {
 public:
@@ -48,11 +49,11 @@ public:
         Write(line);
         EndLine();
     }
-    // Puts the file in place. `written` becomes the stamp of what was
+    // Puts the file in place. `written` becomes the content that was
     // written before that, so that it is there also where that fails.
-    void Commit(DataFileStamp& written)
+    void Commit(DataFileContent& written)
     {
-        written = DataFileStamp{DataFileStamp::State::Read, std::move(kept_)};
+        written = DataFileContent{DataFileContent::State::Read, std::move(kept_)};
         file_.Commit();
     }
 
@@ -63,18 +64,18 @@ private:
 
 }  // namespace
 
-DataFileStamp StampOfDataFile(const std::string& path)
+DataFileContent ReadDataFileContent(const std::string& path)
 {
     if (!FileExists(path))
         return {};
     try {
-        return DataFileStamp{DataFileStamp::State::Read, ReadTextLines(path).text};
+        return DataFileContent{DataFileContent::State::Read, ReadTextLines(path).text};
     } catch (const EFOpenError&) {
-        return DataFileStamp{DataFileStamp::State::Unreadable, {}};
+        return DataFileContent{DataFileContent::State::Unreadable, {}};
     }
 }
 
-void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFileStamp* written)
+void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFileContent* written)
 {
     KeepingWriter out(path);
     out.WriteLine(std::to_string(table.RowCount()));
@@ -86,21 +87,21 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
             out.EndLine();
         }
     });
-    DataFileStamp stamp;
+    DataFileContent content;
     try {
-        out.Commit(stamp);
+        out.Commit(content);
     } catch (const EFCreateError&) {
         // A save can fail after the new content is in place (the folder
         // could not be flushed): then the file is this save's all the same.
-        if (written && StampOfDataFile(path) == stamp)
-            *written = std::move(stamp);
+        if (written && ReadDataFileContent(path) == content)
+            *written = std::move(content);
         throw;
     }
     if (written)
-        *written = std::move(stamp);
+        *written = std::move(content);
 }
 
-void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read)
+void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileContent* read)
 {
     if (!FileExists(path))
         return;
@@ -111,11 +112,11 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
             throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
         return lines[index];
     };
-    // The stamp takes the bytes read, without a copy, once the rows are read
+    // `read` takes the bytes read, without a copy, once the rows are read
     // from them; also where they fail to load.
-    auto stamp = [&] {
+    auto keepContent = [&] {
         if (read)
-            *read = DataFileStamp{DataFileStamp::State::Read, std::move(file.text)};
+            *read = DataFileContent{DataFileContent::State::Read, std::move(file.text)};
     };
     try {
         table.SetRowCount(StrToInt(line(0)));
@@ -127,10 +128,10 @@ void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStam
         for (std::int32_t r = 0; r < table.RowCount(); ++r)
             table.SetCommaText(r, line(static_cast<std::size_t>(r) + 2));
     } catch (...) {
-        stamp();
+        keepContent();
         throw;
     }
-    stamp();
+    keepContent();
 }
 
 }  // namespace wagenuhr

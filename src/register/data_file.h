@@ -20,7 +20,7 @@ inline constexpr char DataFileName[] = "Fahrzeuge.dat";
 // it, to tell whether someone else (another copy of the program, a restored
 // backup, an editor) changed the file meanwhile. The whole content is kept
 // and compared: size and modification time miss quick changes.
-struct DataFileStamp {
+struct DataFileContent {
     enum class State {
         Missing,     // no file at the path
         Unreadable,  // a file that could not be read
@@ -29,11 +29,11 @@ struct DataFileStamp {
     State state = State::Missing;
     std::string content;
 
-    friend bool operator==(const DataFileStamp&, const DataFileStamp&) = default;
+    friend bool operator==(const DataFileContent&, const DataFileContent&) = default;
 };
 
-// The stamp of what the file at `path` holds now.
-DataFileStamp StampOfDataFile(const std::string& path);
+// What the file at `path` holds now.
+DataFileContent ReadDataFileContent(const std::string& path);
 
 // Writes the register with its header and the example vehicle
 // ("AB-CD 123", "Auto Mustermann", "2015/11") to `path`.
@@ -43,14 +43,14 @@ void CreateDefaultDataFileIfMissing(const std::string& path);
 
 // Writes the whole table to `path`, replacing the file only once the new
 // content is complete on disk. Raises EFCreateError when it cannot. After a
-// successful save, `written` (when given) is the stamp of the new file.
-void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFileStamp* written = nullptr);
+// successful save, `written` (when given) is the new file's content.
+void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFileContent* written = nullptr);
 
 // Reads the file at `path` into the table; does nothing when there is no
 // file. Raises EFOpenError when it cannot be read, EStringListError when a
 // line is missing (the rows before it stay set), EConvertError when a count
-// is no integer. `read` (when given) becomes the stamp of what was read,
+// is no integer. `read` (when given) becomes the content that was read,
 // also when its content then fails to load.
-void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileStamp* read = nullptr);
+void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileContent* read = nullptr);
 
 }  // namespace wagenuhr

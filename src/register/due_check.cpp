@@ -2,7 +2,7 @@
 
 #include "data_file.h"
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/text_lines.h"
 
 namespace wagenuhr {
 

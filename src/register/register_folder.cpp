@@ -4,19 +4,10 @@
 
 namespace wagenuhr {
 
-void RegisterFolder::CheckMade() const
+void RegisterFolder::RaiseIfNotMade() const
 {
     if (makeError != 0)
         throw EFCreateError::CannotCreate(DataFile(), makeError);
-}
-
-bool PackagedBuild()
-{
-#ifdef WAGENUHR_PACKAGED
-    return true;
-#else
-    return false;
-#endif
 }
 
 std::string RegisterFolderPath(bool packaged, const Environment& env)

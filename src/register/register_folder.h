@@ -33,12 +33,8 @@ struct RegisterFolder {
     // Raises the error of a data file that cannot be created (EFCreateError,
     // with the data file's path and the system's text) where the folder
     // could not be made.
-    void CheckMade() const;
+    void RaiseIfNotMade() const;
 };
-
-// True in the build of the Debian package (the build option
-// WAGENUHR_PACKAGED).
-bool PackagedBuild();
 
 // The folder of the register, ending in "/". Packaged: "Wagenuhr" in the
 // user's data folder, $XDG_DATA_HOME or ~/.local/share, for every user;

@@ -6,7 +6,7 @@
 
 namespace wagenuhr {
 
-void ReadRegisterForWindow(VehicleTable& table, const std::string& path, DataFileStamp* read)
+void ReadRegisterForWindow(VehicleTable& table, const std::string& path, DataFileContent* read)
 {
     CreateDefaultDataFileIfMissing(path);
     LoadGridFromFile(table, path, read);
@@ -30,7 +30,7 @@ RegisterReadAhead::~RegisterReadAhead()
         thread_.join();
 }
 
-void RegisterReadAhead::Take(VehicleTable& table, DataFileStamp& read)
+void RegisterReadAhead::Take(VehicleTable& table, DataFileContent& read)
 {
     if (thread_.joinable())
         thread_.join();

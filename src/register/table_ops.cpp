@@ -89,23 +89,13 @@ void SortRows(VehicleTable& table, std::int32_t col, GetCollator&& collator)
     // cells become " ".
     for (RowRun& run : runs)
         run.row.BlankEmptyCells(colCount);
-    // Place k gets the run entries[k].run. The runs move where they lie, one
-    // cycle of the permutation after another, so that the sort takes no
-    // second buffer of runs; a place is marked done by pointing to itself.
-    for (std::size_t place = 0; place < entries.size(); ++place) {
-        if (entries[place].run == place)
-            continue;
-        RowRun moving = std::move(runs[place]);
-        std::size_t at = place;
-        for (;;) {
-            const std::size_t from = std::exchange(entries[at].run, at);
-            if (from == place) {
-                runs[at] = std::move(moving);
-                break;
-            }
-            runs[at] = std::move(runs[from]);
-            at = from;
-        }
+    // The runs gathered in their sorted order: place k gets entries[k].run.
+    if (!entries.empty()) {
+        std::vector<RowRun> sorted;
+        sorted.reserve(entries.size());
+        for (const Entry& entry : entries)
+            sorted.push_back(std::move(runs[entry.run]));
+        runs = std::move(sorted);
     }
     table.PutRuns(std::move(runs));
 }

@@ -6,11 +6,10 @@
 
 #include "app/ansi_line_edit.h"
 #include "app/ansi_text.h"
-#include "app/clickable.h"
 #include "app/focus_button.h"
 #include "platform/syserror.h"
 #include "register/data_file.h"
-#include "register/login_check.h"
+#include "register/login_count.h"
 #include "app/vehicle_grid.h"
 
 #include <QApplication>
@@ -889,7 +888,7 @@ void CommandsTest::saveFailingAtAnyCallKeepsTheWork()
         wagenuhr::test::CallFaults check;
         {
             wagenuhr::sys::ScopedHook hook(check);
-            (void)wagenuhr::StampOfDataFile(s.rig.DataPath().toStdString());
+            (void)wagenuhr::ReadDataFileContent(s.rig.DataPath().toStdString());
         }
         checkCalls = check.calls.size();
         EnterNewVehicle(*s.form, QStringLiteral("B-XY 9"), QStringLiteral("Kombi"), QStringLiteral("7"),
@@ -1231,7 +1230,7 @@ void CommandsTest::columnDraggedMovesTheViewOnly()
     // file's order again.
     FormRig again;
     again.WriteData(saved);
-    QCOMPARE(wagenuhr::CheckAtLogin(again.Dir() + "Fahrzeuge.dat", february2014).due, 1);
+    QCOMPARE(wagenuhr::CountDueAtLogin(again.Dir() + "Fahrzeuge.dat", february2014).due, 1);
     again.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Nein")));
     TForm1& form = again.Create(february2014, "auto");
     QCOMPARE(form.StringGrid1->horizontalHeader()->logicalIndex(0), 0);

@@ -2,7 +2,6 @@
 // settings, pictures, accessible names, and the error box's text.
 #include "form_rig.h"
 
-#include "app/clickable.h"
 #include "app/message_boxes.h"
 #include "app/vehicle_grid.h"
 
@@ -10,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>

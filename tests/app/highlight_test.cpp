@@ -368,7 +368,7 @@ void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem()
     if (dark)
         grid.setPalette(DarkPalette());
     // Rows: current (overdue beneath), overdue, due, due next month, later.
-    grid.Change([](VehicleTable& table) {
+    grid.EditTable([](VehicleTable& table) {
         table = TableOf({"2014/10", "2014/10", "2014/11", "2014/12", "2015/01"});
         for (std::int32_t row = 1; row < table.RowCount(); ++row)
             table.SetCell(1, row, "Wagen Wagen Wagen");

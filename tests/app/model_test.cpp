@@ -167,7 +167,7 @@ void ModelTest::longCellIsShownShortenedAndSavedWhole()
     const QString shown = length <= limit ? whole : whole.left(limit) + QStringLiteral("…");
 
     wagenuhr::VehicleGrid grid;
-    grid.Change([&](VehicleTable& table) { table = ThreeVehicles(); });
+    grid.EditTable([&](VehicleTable& table) { table = ThreeVehicles(); });
     grid.SetCells(1, row, cell);
     grid.resize(400, 200);
     grid.show();

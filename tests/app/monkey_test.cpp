@@ -14,7 +14,6 @@
 // WAGENUHR_MONKEY_START and WAGENUHR_MONKEY_ACTIONS change the random start and the
 // number of actions; a failure names the step to replay up to.
 #include "app/ansi_line_edit.h"
-#include "app/clickable.h"
 #include "app/event_frame.h"
 #include "app/focus_button.h"
 #include "app/vehicle_grid.h"

@@ -3,7 +3,6 @@
 #include "form_rig.h"
 
 #include "app/ansi_line_edit.h"
-#include "app/clickable.h"
 #include "app/focus_button.h"
 #include "app/vehicle_grid.h"
 
@@ -15,6 +14,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>

@@ -152,10 +152,10 @@ TEST_P(EntryForFolder, StartsTheProgramWithAuto)
     fs::permissions(program, fs::perms(0755));
 
     const std::string autostart = dir.File("config/autostart");
-    SwitchLoginCheckOn(autostart, program);
+    SwitchAutostartOn(autostart, program);
     const std::string entry = autostart + "/de.wagenuhr.Wagenuhr.desktop";
     const std::string text = ReadBytes(entry);
-    EXPECT_TRUE(LoginCheckIsOn(autostart));
+    EXPECT_TRUE(AutostartSwitchIsOn(autostart));
     // GLib looks for the first program of Exec before it reads "%%": a path
     // with "%" goes through env.
     std::vector<std::string> expected = {program, "auto"};
@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AutostartEntry, PackagedProgramIsStartedFromUsrBin)
 {
-    EXPECT_EQ(ProgramForLoginCheck(true), "/usr/bin/FRISTWART");
-    EXPECT_EQ(ProgramForLoginCheck(false), fs::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(ProgramForAutostart(true), "/usr/bin/FRISTWART");
+    EXPECT_EQ(ProgramForAutostart(false), fs::read_symlink("/proc/self/exe").string());
     const std::string text = AutostartEntryText("/usr/bin/FRISTWART", "/x/de.wagenuhr.Wagenuhr.desktop");
     EXPECT_EQ(ValueOf(text, "Exec"), "/usr/bin/FRISTWART auto");
 }
@@ -221,7 +221,7 @@ TEST(AutostartEntry, PathThatAnEntryCannotHoldIsRefused)
     const std::string autostart = dir.File("autostart");
     for (const std::string& program : {std::string("/M\xFCller/FRISTWART"), std::string("/a\x01/FRISTWART"),
                                       std::string("FRISTWART"), std::string()}) {
-        EXPECT_THROW(SwitchLoginCheckOn(autostart, program), EFCreateError) << program;
+        EXPECT_THROW(SwitchAutostartOn(autostart, program), EFCreateError) << program;
         EXPECT_FALSE(fs::exists(autostart + "/de.wagenuhr.Wagenuhr.desktop"));
     }
 }
@@ -235,23 +235,21 @@ struct StateCase {
 const std::string kOwn = "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=/opt/W/FRISTWART auto\n"
                          "X-Wagenuhr-Entry=true\n";
 const std::string kUsers = "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=FRISTWART\nIcon=x\n";
-const std::string kScripts = "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=\"/opt/W/FRISTWART\" auto\n"
-                             "X-GNOME-Autostart-enabled=true\nX-Wagenuhr-Entry=true\n";
 
-class LoginCheckState : public testing::TestWithParam<StateCase> {};
+class AutostartSwitchState : public testing::TestWithParam<StateCase> {};
 
-TEST_P(LoginCheckState, IsReadFromTheAutostartFolder)
+TEST_P(AutostartSwitchState, IsReadFromTheAutostartFolder)
 {
     TempDir dir;
     for (const auto& [name, text] : GetParam().files)
         WriteBytes(dir.File(name), text);
     const std::string before = ListDir(dir.Path());
-    EXPECT_EQ(LoginCheckIsOn(dir.Path().string()), GetParam().on);
+    EXPECT_EQ(AutostartSwitchIsOn(dir.Path().string()), GetParam().on);
     EXPECT_EQ(ListDir(dir.Path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, LoginCheckState,
+    Folders, AutostartSwitchState,
     testing::Values(
         StateCase{"Empty", {}, false}, StateCase{"Own", {{"de.wagenuhr.Wagenuhr.desktop", kOwn}}, true},
         StateCase{"OwnHidden", {{"de.wagenuhr.Wagenuhr.desktop", kOwn + "Hidden=true\n"}}, false},
@@ -264,14 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         StateCase{"UsersCopy", {{"de.wagenuhr.Wagenuhr.desktop", kUsers}}, true},
         StateCase{"NoEntryGroup", {{"de.wagenuhr.Wagenuhr.desktop", "Exec=FRISTWART auto\n"}}, false},
-        StateCase{"Script", {{"wagenuhr-autostart.desktop", kScripts}}, true},
-        StateCase{"ScriptOff", {{"wagenuhr-autostart.desktop", kScripts + "X-GNOME-Autostart-enabled=false\n"}},
-                  false},
-        StateCase{"ScriptNameWithoutMark", {{"wagenuhr-autostart.desktop", kUsers}}, false},
         StateCase{"OtherName", {{"wagenuhr.desktop", kOwn}, {"FRISTWART.desktop", kOwn}}, false}),
     [](const testing::TestParamInfo<StateCase>& p) { return std::string(p.param.name); });
 
-TEST(LoginCheck, EntryThatCannotBeReadIsOff)
+TEST(AutostartSwitch, EntryThatCannotBeReadIsOff)
 {
     TempDir dir;
     fs::permissions(dir.Path(), fs::perms(0755));
@@ -280,29 +274,28 @@ TEST(LoginCheck, EntryThatCannotBeReadIsOff)
     const int status = test::RunInChild([&] {
         if (!test::DropRoot())
             return 100;
-        return LoginCheckIsOn(dir.Path().string()) ? 1 : 0;
+        return AutostartSwitchIsOn(dir.Path().string()) ? 1 : 0;
     });
     EXPECT_EQ(status, 0);
 }
 
-TEST(LoginCheck, SwitchedOffRemovesTheProgramsOwnEntries)
+TEST(AutostartSwitch, SwitchedOffRemovesTheProgramsOwnEntry)
 {
     TempDir dir;
     const std::string folder = dir.Path().string();
     WriteBytes(dir.File("de.wagenuhr.Wagenuhr.desktop"), kOwn);
-    WriteBytes(dir.File("wagenuhr-autostart.desktop"), kScripts);
     WriteBytes(dir.File("anderes.desktop"), kOwn);
-    SwitchLoginCheckOff(folder);
-    EXPECT_FALSE(LoginCheckIsOn(folder));
+    SwitchAutostartOff(folder);
+    EXPECT_FALSE(AutostartSwitchIsOn(folder));
     EXPECT_EQ(ListDir(dir.Path()), "anderes.desktop\n");
     // Off stays off: nothing to do the second time.
-    SwitchLoginCheckOff(folder);
+    SwitchAutostartOff(folder);
     EXPECT_EQ(ListDir(dir.Path()), "anderes.desktop\n");
 }
 
 // The user's own copy is turned off, not removed: Hidden=true goes in, every
 // other line and the file's mode stay.
-TEST(LoginCheck, SwitchedOffTurnsTheUsersCopyOff)
+TEST(AutostartSwitch, SwitchedOffTurnsTheUsersCopyOff)
 {
     TempDir dir;
     const std::string folder = dir.Path().string();
@@ -311,20 +304,17 @@ TEST(LoginCheck, SwitchedOffTurnsTheUsersCopyOff)
                               "X-GNOME-Autostart-enabled=true\nHidden=false\n\n[Desktop Action a]\nName=A\n";
     WriteBytes(entry, users);
     fs::permissions(entry, fs::perms(0600));
-    WriteBytes(dir.File("wagenuhr-autostart.desktop"), kUsers);
-    SwitchLoginCheckOff(folder);
-    EXPECT_FALSE(LoginCheckIsOn(folder));
+    SwitchAutostartOff(folder);
+    EXPECT_FALSE(AutostartSwitchIsOn(folder));
     EXPECT_EQ(ReadBytes(entry), "# mine\n[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=FRISTWART\n"
                                 "X-GNOME-Autostart-enabled=true\nHidden=true\n\n[Desktop Action a]\nName=A\n");
     EXPECT_EQ(fs::status(entry).permissions(), fs::perms(0600));
-    // A file of the script's name that the script did not write stays.
-    EXPECT_EQ(ReadBytes(dir.File("wagenuhr-autostart.desktop")), kUsers);
-    EXPECT_EQ(ListDir(dir.Path()), "de.wagenuhr.Wagenuhr.desktop\nwagenuhr-autostart.desktop\n");
+    EXPECT_EQ(ListDir(dir.Path()), "de.wagenuhr.Wagenuhr.desktop\n");
 }
 
 // A link in the autostart folder (to a menu entry, say) is replaced by an
 // entry of its own; what it named stays as it was.
-TEST(LoginCheck, LinkIsReplacedNotWrittenThrough)
+TEST(AutostartSwitch, LinkIsReplacedNotWrittenThrough)
 {
     TempDir dir;
     const std::string folder = dir.File("autostart");
@@ -333,49 +323,48 @@ TEST(LoginCheck, LinkIsReplacedNotWrittenThrough)
     WriteBytes(menu, kUsers);
     const std::string entry = folder + "/de.wagenuhr.Wagenuhr.desktop";
     fs::create_symlink(menu, entry);
-    ASSERT_TRUE(LoginCheckIsOn(folder));
-    SwitchLoginCheckOff(folder);
-    EXPECT_FALSE(LoginCheckIsOn(folder));
+    ASSERT_TRUE(AutostartSwitchIsOn(folder));
+    SwitchAutostartOff(folder);
+    EXPECT_FALSE(AutostartSwitchIsOn(folder));
     EXPECT_FALSE(fs::is_symlink(entry));
     EXPECT_EQ(ReadBytes(entry), "[Desktop Entry]\nHidden=true\nType=Application\nName=Wagenuhr\nExec=FRISTWART\nIcon=x\n");
     EXPECT_EQ(ReadBytes(menu), kUsers);
 
     fs::remove(entry);
     fs::create_symlink(menu, entry);
-    SwitchLoginCheckOn(folder, "/opt/W/FRISTWART");
+    SwitchAutostartOn(folder, "/opt/W/FRISTWART");
     EXPECT_FALSE(fs::is_symlink(entry));
     EXPECT_EQ(ValueOf(ReadBytes(entry), "X-Wagenuhr-Entry"), "true");
     EXPECT_EQ(ReadBytes(menu), kUsers);
 }
 
-// Switched on, the program's entry replaces whatever stood under its name
-// and the script's entry goes: one entry, one start at login. The folder is
-// made where missing, closed to others.
-TEST(LoginCheck, SwitchedOnWritesTheOneEntry)
+// Switched on, the program's entry replaces whatever stood under its name,
+// a copy turned off included. The folder is made where missing, closed to
+// others.
+TEST(AutostartSwitch, SwitchedOnWritesTheOneEntry)
 {
     TempDir dir;
     const std::string folder = dir.File("config/autostart");
     const mode_t umaskBefore = ::umask(022);
-    SwitchLoginCheckOn(folder, "/opt/W/FRISTWART");
+    SwitchAutostartOn(folder, "/opt/W/FRISTWART");
     ::umask(umaskBefore);
     EXPECT_EQ(fs::status(dir.File("config")).permissions(), fs::perms(0700));
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0700));
     EXPECT_EQ(ListDir(folder), "de.wagenuhr.Wagenuhr.desktop\n");
 
     WriteBytes(folder + "/de.wagenuhr.Wagenuhr.desktop", kUsers + "Hidden=true\n");
-    WriteBytes(folder + "/wagenuhr-autostart.desktop", kScripts);
-    ASSERT_TRUE(LoginCheckIsOn(folder));
-    SwitchLoginCheckOn(folder, "/opt/W/FRISTWART");
+    ASSERT_FALSE(AutostartSwitchIsOn(folder));
+    SwitchAutostartOn(folder, "/opt/W/FRISTWART");
     EXPECT_EQ(ListDir(folder), "de.wagenuhr.Wagenuhr.desktop\n");
     const std::string text = ReadBytes(folder + "/de.wagenuhr.Wagenuhr.desktop");
     EXPECT_EQ(ValueOf(text, "Exec"), "/opt/W/FRISTWART auto");
     EXPECT_EQ(ValueOf(text, "Hidden"), "<none>");
-    EXPECT_TRUE(LoginCheckIsOn(folder));
+    EXPECT_TRUE(AutostartSwitchIsOn(folder));
 }
 
 // Where the folder takes no change, the switch reports the entry's path and
 // the system's reason, and the state is as it was.
-TEST(LoginCheck, FailureIsReportedWithThePath)
+TEST(AutostartSwitch, FailureIsReportedWithThePath)
 {
     TempDir dir;
     fs::permissions(dir.Path(), fs::perms(0755));
@@ -391,7 +380,7 @@ TEST(LoginCheck, FailureIsReportedWithThePath)
             return 100;
         const std::string denied = SysErrorMessage(EACCES);
         try {
-            SwitchLoginCheckOn(empty, "/opt/W/FRISTWART");
+            SwitchAutostartOn(empty, "/opt/W/FRISTWART");
             return 1;
         } catch (const EFCreateError& e) {
             if (std::string(e.what()) !=
@@ -399,14 +388,14 @@ TEST(LoginCheck, FailureIsReportedWithThePath)
                 return 2;
         }
         try {
-            SwitchLoginCheckOff(withEntry);
+            SwitchAutostartOff(withEntry);
             return 3;
         } catch (const EFDeleteError& e) {
             if (std::string(e.what()) !=
                 "Datei \"" + withEntry + "/de.wagenuhr.Wagenuhr.desktop\" kann nicht gelöscht werden. " + denied)
                 return 4;
         }
-        return LoginCheckIsOn(empty) || !LoginCheckIsOn(withEntry) ? 5 : 0;
+        return AutostartSwitchIsOn(empty) || !AutostartSwitchIsOn(withEntry) ? 5 : 0;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ListDir(empty), "");
@@ -414,7 +403,7 @@ TEST(LoginCheck, FailureIsReportedWithThePath)
     // A folder that cannot be made.
     WriteBytes(dir.File("datei"), "x");
     try {
-        SwitchLoginCheckOn(dir.File("datei/autostart"), "/opt/W/FRISTWART");
+        SwitchAutostartOn(dir.File("datei/autostart"), "/opt/W/FRISTWART");
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()), "Datei \"" + dir.File("datei/autostart/de.wagenuhr.Wagenuhr.desktop") +

@@ -158,46 +158,46 @@ TEST(LoadGridFromFile, UnreadableFileRaisesOpenError)
     EXPECT_EQ(status, 0);
 }
 
-// The stamp of the file as read or written tells it from the file after any
+// The content of the file as read or written tells it from the file after any
 // change, also one of a single byte that keeps its size, and from no file.
-TEST(DataFileStamp, TellsAnyChangeOfTheFile)
+TEST(DataFileContent, TellsAnyChangeOfTheFile)
 {
     TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
     WriteBytes(path, kDefaultFile);
     VehicleTable table;
-    DataFileStamp read;
+    DataFileContent read;
     LoadGridFromFile(table, path, &read);
-    EXPECT_EQ(read.state, DataFileStamp::State::Read);
-    EXPECT_TRUE(read == StampOfDataFile(path));
+    EXPECT_EQ(read.state, DataFileContent::State::Read);
+    EXPECT_TRUE(read == ReadDataFileContent(path));
 
     std::string changed = kDefaultFile;
     changed[changed.find("2015/11")] = '3';
     WriteBytes(path, changed);
-    EXPECT_FALSE(read == StampOfDataFile(path));
+    EXPECT_FALSE(read == ReadDataFileContent(path));
 
-    DataFileStamp written;
+    DataFileContent written;
     SaveGridToFile(table, path, &written);
-    EXPECT_TRUE(written == StampOfDataFile(path));
+    EXPECT_TRUE(written == ReadDataFileContent(path));
     EXPECT_TRUE(written == read) << "the table read saves as the bytes it was read from";
 
     fs::remove(path);
-    EXPECT_EQ(StampOfDataFile(path).state, DataFileStamp::State::Missing);
-    EXPECT_FALSE(written == StampOfDataFile(path));
+    EXPECT_EQ(ReadDataFileContent(path).state, DataFileContent::State::Missing);
+    EXPECT_FALSE(written == ReadDataFileContent(path));
 }
 
-// A file whose rows fail to load is still read: its stamp is that of its
+// A file whose rows fail to load is still read: its content is that of its
 // bytes, so that a save over it asks only when it changes again.
-TEST(DataFileStamp, SetAlsoWhenTheRowsFailToLoad)
+TEST(DataFileContent, SetAlsoWhenTheRowsFailToLoad)
 {
     TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
     WriteBytes(path, "5\r\n3\r\nK,F,T\r\n");
     VehicleTable table;
-    DataFileStamp read;
+    DataFileContent read;
     EXPECT_THROW(LoadGridFromFile(table, path, &read), EStringListError);
     EXPECT_EQ(read.content, "5\r\n3\r\nK,F,T\r\n");
-    EXPECT_TRUE(read == StampOfDataFile(path));
+    EXPECT_TRUE(read == ReadDataFileContent(path));
 }
 
 TEST(DataFile, DirectoryNamedLikeTheFileIsNoFile)

@@ -1,5 +1,5 @@
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/text_lines.h"
 #include "register/data_file.h"
 #include "register/due_check.h"
 

@@ -3,7 +3,7 @@
 #include "platform/errors.h"
 #include "platform/syserror.h"
 #include "register/data_file.h"
-#include "register/login_check.h"
+#include "register/login_count.h"
 
 #include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
@@ -68,7 +68,7 @@ TEST(RegisterFolder, OfACopyIsTheProgramsOwnFolder)
 }
 
 // The first start makes the folder with its parents, closed to other users,
-// and writes the default register into it, as the login check does.
+// and writes the default register into it, as the due count at login does.
 TEST(RegisterFolder, FirstStartMakesTheFolderAndTheRegister)
 {
     TempDir dir;
@@ -79,8 +79,8 @@ TEST(RegisterFolder, FirstStartMakesTheFolderAndTheRegister)
     EXPECT_EQ(found.path, dir.File("home/.local/share/Wagenuhr/"));
     for (const char* made : {"home", "home/.local", "home/.local/share", "home/.local/share/Wagenuhr"})
         EXPECT_EQ(test::ModeOf(dir.Path() / made), 0700u) << made;
-    EXPECT_NO_THROW(found.CheckMade());
-    EXPECT_TRUE(CheckAtLogin(found.DataFile(), YearMonth{2013, 1}).NothingDue());
+    EXPECT_NO_THROW(found.RaiseIfNotMade());
+    EXPECT_TRUE(CountDueAtLogin(found.DataFile(), YearMonth{2013, 1}).NothingDue());
     EXPECT_EQ(test::ReadBytes(found.DataFile()),
               "2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
 
@@ -102,14 +102,14 @@ TEST(RegisterFolder, ThatCannotBeMadeIsTheErrorOfTheDataFile)
     const std::string dataFile = dir.File("datei/share/Wagenuhr/Fahrzeuge.dat");
     EXPECT_EQ(found.DataFile(), dataFile);
     try {
-        found.CheckMade();
+        found.RaiseIfNotMade();
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "Datei \"" + dataFile + "\" kann nicht erstellt werden. " + SysErrorMessage(ENOTDIR));
     }
     // The check at login finds the same error, which the window then reports.
-    const LoginCheck login = CheckAtLogin(found.DataFile(), YearMonth{2013, 1});
+    const LoginCount login = CountDueAtLogin(found.DataFile(), YearMonth{2013, 1});
     EXPECT_FALSE(login.NothingDue());
     EXPECT_EQ(login.error, "Datei \"" + dataFile + "\" kann nicht erstellt werden. " + SysErrorMessage(ENOTDIR));
 }

@@ -1,6 +1,6 @@
 // The register as the window starts with it, read on the window's thread or
 // ahead on a thread of its own: both must come to the same table, the same
-// stamp and the same error.
+// content and the same error.
 #include "register/register_start.h"
 
 #include "../support/temp_dir.h"
@@ -17,7 +17,7 @@ namespace {
 // What one reading came to.
 struct Outcome {
     test::Rows cells;
-    DataFileStamp stamp;
+    DataFileContent content;
     std::string error;  // "" when there was none
 };
 
@@ -65,7 +65,7 @@ TEST_P(ReadAhead, ComesToWhatTheWindowsOwnReadingComesTo)
     {
         VehicleTable table;
         try {
-            ReadRegisterForWindow(table, ownPath, &own.stamp);
+            ReadRegisterForWindow(table, ownPath, &own.content);
         } catch (const std::exception& error) {
             own.error = error.what();
         }
@@ -80,7 +80,7 @@ TEST_P(ReadAhead, ComesToWhatTheWindowsOwnReadingComesTo)
         EXPECT_EQ(readAhead.Path(), aheadPath);
         VehicleTable table;
         try {
-            readAhead.Take(table, ahead.stamp);
+            readAhead.Take(table, ahead.content);
         } catch (const std::exception& error) {
             ahead.error = error.what();
         }
@@ -89,10 +89,10 @@ TEST_P(ReadAhead, ComesToWhatTheWindowsOwnReadingComesTo)
 
     EXPECT_EQ(ahead.cells, own.cells);
     EXPECT_EQ(ahead.error, own.error);
-    EXPECT_EQ(ahead.stamp, own.stamp);
-    // Both stamps are of the file as it stands, the default register where
+    EXPECT_EQ(ahead.content, own.content);
+    // Both contents are the file as it stands, the default register where
     // there was none.
-    EXPECT_EQ(ahead.stamp, StampOfDataFile(aheadPath));
+    EXPECT_EQ(ahead.content, ReadDataFileContent(aheadPath));
     EXPECT_EQ(test::ReadBytes(aheadPath), test::ReadBytes(ownPath));
 }
 

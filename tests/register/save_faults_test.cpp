@@ -205,8 +205,8 @@ TEST_P(FailEveryCall, LeavesOldOrNewRegisterAndReportsTheError)
         faults.noNewFiles = way == Way::InPlace;
         faults.faults[k] = fault.call;
         std::string error = "none";
-        const DataFileStamp before = StampOfDataFile(path);
-        DataFileStamp written = before;
+        const DataFileContent before = ReadDataFileContent(path);
+        DataFileContent written = before;
         {
             sys::ScopedHook hook(faults);
             try {
@@ -226,11 +226,11 @@ TEST_P(FailEveryCall, LeavesOldOrNewRegisterAndReportsTheError)
             << at;
         EXPECT_TRUE(ReadBytes(path) == (reported && !afterRename ? reg.oldBytes : reg.newBytes)) << at;
         EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n") << at;
-        // The stamp the window keeps is that of what the file now holds: a
+        // The content the window keeps is what the file now holds: a
         // save that failed only after its rename is the file's content all
         // the same, so the next save must not take it for someone else's.
-        EXPECT_TRUE(written == StampOfDataFile(path)) << at;
-        EXPECT_TRUE(written == (reported && !afterRename ? before : StampOfDataFile(path))) << at;
+        EXPECT_TRUE(written == ReadDataFileContent(path)) << at;
+        EXPECT_TRUE(written == (reported && !afterRename ? before : ReadDataFileContent(path))) << at;
     }
     std::printf("%s, %s: %d of %zu calls failed in turn\n", WayName(way), fault.name, walked, calls.size());
 }

@@ -1,4 +1,4 @@
-#include "platform/textfile.h"
+#include "platform/text_lines.h"
 #include "register/vehicle_table.h"
 
 #include "table_util.h"

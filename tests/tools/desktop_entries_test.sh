@@ -8,7 +8,6 @@ script="$(cd "$(dirname "$0")/../.." && pwd)/tools/desktop-entries.sh"
 . "$(dirname "$0")/checks.sh"
 apps="$HOME/.local/share/applications"
 old_menu="$apps/wagenuhr.desktop"
-old_auto="$autostart_dir/wagenuhr-autostart.desktop"
 
 # A stand-in for the installed program that records how it was started.
 fake_install() {
@@ -27,7 +26,7 @@ launch() {
   cat "$work/started" 2> /dev/null
 }
 
-# An entry as the older versions of this script wrote it.
+# The menu entry as an older version of this script wrote it.
 old_entry() {
   mkdir -p "$(dirname "$1")"
   printf '[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=true\nX-Wagenuhr-Entry=true\n' > "$1"
@@ -55,30 +54,28 @@ check "keywords of the package's entry" grep -q "^Keywords=.*Hauptuntersuchung;"
 check "no placeholder left" bash -c '! grep -q @ "$0"' "$menu"
 "$script" remove > /dev/null
 
-# The entries older versions wrote: install replaces the old menu entry and
-# leaves the old autostart entry, remove takes both.
+# The menu entry an older version wrote: install replaces it, and remove
+# takes it where install did not run.
 old_entry "$old_menu"
-old_entry "$old_auto"
-check "install beside old entries" "$script" install "$work/Wagenuhr" > /dev/null
+check "install beside the old entry" "$script" install "$work/Wagenuhr" > /dev/null
 check "old menu entry gone with install" test ! -e "$old_menu"
-check "old autostart entry kept by install" test -f "$old_auto"
-check "remove with old entries" "$script" remove > /dev/null
-check "old autostart entry gone with remove" test ! -e "$old_auto"
+check "remove after install" "$script" remove > /dev/null
 check "new menu entry gone with remove" test ! -e "$menu"
+old_entry "$old_menu"
+check "remove with the old entry" "$script" remove > /dev/null
+check "old menu entry gone with remove" test ! -e "$old_menu"
 
 # Entries the user wrote stay as they are.
 mkdir -p "$apps"
 printf '[Desktop Entry]\nType=Application\nName=Mine\nExec=true\n' > "$menu"
 printf '[Desktop Entry]\nType=Application\nName=Old mine\nExec=true\n' > "$old_menu"
-mkdir -p "$autostart_dir"
-printf '[Desktop Entry]\nType=Application\nName=Auto mine\nExec=true\n' > "$old_auto"
-before=$(cat "$menu" "$old_menu" "$old_auto")
+before=$(cat "$menu" "$old_menu")
 fake_install "$work/p"
 check "install refuses to replace a foreign entry" bash -c '! "$0" install "$1" 2> /dev/null' "$script" "$work/p"
-check "foreign entries unchanged by install" test "$(cat "$menu" "$old_menu" "$old_auto")" = "$before"
+check "foreign entries unchanged by install" test "$(cat "$menu" "$old_menu")" = "$before"
 "$script" remove > /dev/null 2>&1
-check "foreign entries unchanged by remove" test "$(cat "$menu" "$old_menu" "$old_auto")" = "$before"
-rm -f "$menu" "$old_menu" "$old_auto"
+check "foreign entries unchanged by remove" test "$(cat "$menu" "$old_menu")" = "$before"
+rm -f "$menu" "$old_menu"
 
 check "install refuses a folder without the program" bash -c '! "$0" install "$1" 2> /dev/null' "$script" "$work"
 mkdir -p "$work/100%"

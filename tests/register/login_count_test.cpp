@@ -1,7 +1,7 @@
 // The quick answer at login: only a clean register with nothing due lets the
 // program end before its window is built; for everything else it knows the
 // count, or the error the window would show.
-#include "register/login_check.h"
+#include "register/login_count.h"
 
 #include "../support/temp_dir.h"
 
@@ -60,7 +60,7 @@ TEST_P(AtLogin, CountsOrNamesTheErrorAsTheWindowWould)
     const auto& content = GetParam().content;
     if (content)
         test::WriteBytes(path, *content);
-    const LoginCheck check = CheckAtLogin(path, kDecember2026);
+    const LoginCount check = CountDueAtLogin(path, kDecember2026);
     EXPECT_EQ(check.due, GetParam().due);
     EXPECT_EQ(check.error, GetParam().error);
     EXPECT_EQ(check.NothingDue(), GetParam().due == 0 && GetParam().error.empty());
@@ -91,12 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"EmptyFile", std::string(), 0, "Listenindex \u00fcberschreitet das Maximum (0)"}),
     [](const testing::TestParamInfo<RegisterCase>& p) { return std::string(p.param.name); });
 
-TEST(CheckAtLogin, DirectoryInTheWayIsReported)
+TEST(CountDueAtLogin, DirectoryInTheWayIsReported)
 {
     test::TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
     std::filesystem::create_directory(path);
-    const LoginCheck check = CheckAtLogin(path, kDecember2026);
+    const LoginCount check = CountDueAtLogin(path, kDecember2026);
     EXPECT_FALSE(check.NothingDue());
     EXPECT_NE(check.error.find(path), std::string::npos) << check.error;
     EXPECT_TRUE(std::filesystem::is_directory(path));

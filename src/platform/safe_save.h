@@ -1,4 +1,7 @@
-// Reading a text file as lines, and replacing a file with lines.
+// Saving a file safely: the new content goes to a temporary file beside the
+// old one and replaces it by a rename, or rewrites the file in place where the
+// folder is not writable; symbolic links are written through, and the
+// temporary files that killed saves left behind are cleared away.
 #pragma once
 
 #include <string>
@@ -6,25 +9,6 @@
 #include <vector>
 
 namespace wagenuhr {
-
-// Whole text split into lines. The lines view into `text`.
-struct TextLines {
-    std::string text;
-    std::vector<std::string_view> lines;
-};
-
-// Splits a text into lines: a line ends at CR LF, at a lone CR or at a lone
-// LF; a break at the very end starts no further line; an empty text has no
-// lines; a NUL ends the text. The views point into `text`.
-std::vector<std::string_view> SplitLines(std::string_view text);
-
-// True when `path` names a regular file (following symbolic links). A
-// directory is no file.
-bool FileExists(const std::string& path);
-
-// Reads the file whole and splits it into lines. Raises EFOpenError when the
-// file cannot be opened or read.
-TextLines ReadTextLines(const std::string& path);
 
 // The file that a write to `path` reaches: symbolic links are followed, also
 // dangling ones, each link's target read whole. Raises EFCreateError naming

@@ -8,7 +8,6 @@
 // without write permission must refuse as it does for a user.
 #include "form_rig.h"
 
-#include "app/clickable.h"
 
 #include "platform/desktop_entry.h"
 #include "platform/folders.h"
@@ -18,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,7 +61,7 @@ const QByteArray kOwnEntry("[Desktop Entry]\nType=Application\nName=Wagenuhr\nEx
 
 Q_DECLARE_METATYPE(Way)
 
-class LoginCheckSwitchTest : public QObject {
+class AutostartSwitchTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -85,7 +85,7 @@ private:
     QString autostart_;
 };
 
-void LoginCheckSwitchTest::init()
+void AutostartSwitchTest::init()
 {
     config_ = std::make_unique<QTemporaryDir>();
     QVERIFY(config_->isValid());
@@ -93,14 +93,14 @@ void LoginCheckSwitchTest::init()
     autostart_ = config_->filePath(QStringLiteral("autostart"));
 }
 
-void LoginCheckSwitchTest::cleanup()
+void AutostartSwitchTest::cleanup()
 {
     SetMode(autostart_, 0755);
     qunsetenv("XDG_CONFIG_HOME");
     config_.reset();
 }
 
-TForm1& LoginCheckSwitchTest::OpenPanel(FormRig& rig)
+TForm1& AutostartSwitchTest::OpenPanel(FormRig& rig)
 {
     TForm1& form = rig.Create();
     rig.Show();
@@ -108,7 +108,7 @@ TForm1& LoginCheckSwitchTest::OpenPanel(FormRig& rig)
     return form;
 }
 
-void LoginCheckSwitchTest::Press(TForm1& form, Way way)
+void AutostartSwitchTest::Press(TForm1& form, Way way)
 {
     const bool before = form.Panels().CheckBox1->isChecked();
     switch (way) {
@@ -123,7 +123,7 @@ void LoginCheckSwitchTest::Press(TForm1& form, Way way)
     QTRY_COMPARE(form.Panels().CheckBox1->isChecked(), !before);
 }
 
-void LoginCheckSwitchTest::switchesTheEntryOnAndOff_data()
+void AutostartSwitchTest::switchesTheEntryOnAndOff_data()
 {
     QTest::addColumn<Way>("way");
     QTest::newRow("click") << Way::Click;
@@ -131,7 +131,7 @@ void LoginCheckSwitchTest::switchesTheEntryOnAndOff_data()
     QTest::newRow("Space") << Way::Space;
 }
 
-void LoginCheckSwitchTest::switchesTheEntryOnAndOff()
+void AutostartSwitchTest::switchesTheEntryOnAndOff()
 {
     QFETCH(Way, way);
     FormRig rig;
@@ -169,7 +169,7 @@ void LoginCheckSwitchTest::switchesTheEntryOnAndOff()
 
 // The user removes the entry (in the desktop's start-up settings, say): the
 // open panel shows it when opened next, and no start puts it back.
-void LoginCheckSwitchTest::entryRemovedByTheUserStaysRemoved()
+void AutostartSwitchTest::entryRemovedByTheUserStaysRemoved()
 {
     {
         FormRig rig;
@@ -196,7 +196,7 @@ void LoginCheckSwitchTest::entryRemovedByTheUserStaysRemoved()
     QCOMPARE(QDir(autostart_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-void LoginCheckSwitchTest::entryTurnedOffIsShownOff_data()
+void AutostartSwitchTest::entryTurnedOffIsShownOff_data()
 {
     QTest::addColumn<QByteArray>("entry");
     QTest::newRow("Hidden=true") << kOwnEntry + "Hidden=true\n";
@@ -205,7 +205,7 @@ void LoginCheckSwitchTest::entryTurnedOffIsShownOff_data()
 
 // An entry turned off is shown off; switched on, the program writes its
 // entry anew.
-void LoginCheckSwitchTest::entryTurnedOffIsShownOff()
+void AutostartSwitchTest::entryTurnedOffIsShownOff()
 {
     QFETCH(QByteArray, entry);
     QVERIFY(QDir().mkpath(autostart_));
@@ -227,7 +227,7 @@ void LoginCheckSwitchTest::entryTurnedOffIsShownOff()
     QCOMPARE(rig.boxes.Seen().size(), 0);
 }
 
-void LoginCheckSwitchTest::usersOwnEntryIsTurnedOffNotRemoved()
+void AutostartSwitchTest::usersOwnEntryIsTurnedOffNotRemoved()
 {
     QVERIFY(QDir().mkpath(autostart_));
     const QByteArray users("[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=FRISTWART\nIcon=meins\n");
@@ -242,7 +242,7 @@ void LoginCheckSwitchTest::usersOwnEntryIsTurnedOffNotRemoved()
     QCOMPARE(rig.boxes.Seen().size(), 0);
 }
 
-void LoginCheckSwitchTest::failureShowsTheBoxAndTheRealState_data()
+void AutostartSwitchTest::failureShowsTheBoxAndTheRealState_data()
 {
     QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("failure");
@@ -253,7 +253,7 @@ void LoginCheckSwitchTest::failureShowsTheBoxAndTheRealState_data()
 // In an autostart folder without write permission the switch fails: the
 // error box names the entry and the system's reason, and the check box
 // shows what the folder holds.
-void LoginCheckSwitchTest::failureShowsTheBoxAndTheRealState()
+void AutostartSwitchTest::failureShowsTheBoxAndTheRealState()
 {
     QFETCH(bool, on);
     QFETCH(QString, failure);
@@ -292,8 +292,8 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    LoginCheckSwitchTest test;
+    AutostartSwitchTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "login_check_switch_test.moc"
+#include "autostart_switch_test.moc"

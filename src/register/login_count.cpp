@@ -1,4 +1,4 @@
-#include "login_check.h"
+#include "login_count.h"
 
 #include "data_file.h"
 #include "register_start.h"
@@ -17,7 +17,7 @@ bool IsAutostart(const std::string& firstArgument)
     return lower == "auto";
 }
 
-LoginCheck CheckAtLogin(const std::string& dataFile, YearMonth today)
+LoginCount CountDueAtLogin(const std::string& dataFile, YearMonth today)
 {
     try {
         CreateDefaultDataFileIfMissing(dataFile);

@@ -21,7 +21,7 @@ namespace wagenuhr {
 bool IsAutostart(const std::string& firstArgument);
 
 // What the register holds for the reminder at login.
-struct LoginCheck {
+struct LoginCount {
     // The number of vehicles due this month; 0 with an error.
     int due = 0;
     // The message of the error the window would report instead; "" when the
@@ -36,6 +36,6 @@ struct LoginCheck {
 // `today`'s month. Only the due dates are read; where that meets an error,
 // the file is read again the window's way (sorted before the due check) to
 // learn the message the window would show.
-LoginCheck CheckAtLogin(const std::string& dataFile, YearMonth today);
+LoginCount CountDueAtLogin(const std::string& dataFile, YearMonth today);
 
 }  // namespace wagenuhr

@@ -1,12 +1,12 @@
-#include "textfile.h"
+#include "safe_save.h"
 
 #include "errors.h"
 #include "syscalls.h"
+#include "text_lines.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <dirent.h>
 #include <optional>
 #include <signal.h>
@@ -79,20 +79,6 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-// Reads what is left of an open file.
-bool ReadAll(int fd, std::string& out)
-{
-    char chunk[kBufferSize];
-    for (;;) {
-        const ssize_t n = sys::Read(fd, chunk, sizeof chunk);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        out.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
 // The temporary file of a save: "." + the file's name + "." + the machine
 // + "." + the saving process + "." + an attempt number + ".tmp".
 std::string TempName(const std::string& base, const std::string& machine, pid_t pid, unsigned attempt)
@@ -102,12 +88,11 @@ std::string TempName(const std::string& base, const std::string& machine, pid_t 
 
 // Who made a temporary file of a save.
 struct TempMaker {
-    std::string_view machine;  // empty in the older names, which name no machine
+    std::string_view machine;
     pid_t pid = 0;
 };
 
-// The maker of `name`, when it is a temporary file of a save of `base`, in
-// either form of the name.
+// The maker of `name`, when it is a temporary file of a save of `base`.
 std::optional<TempMaker> TempMakerOf(std::string_view name, const std::string& base)
 {
     const std::string prefix = "." + base + ".";
@@ -125,14 +110,12 @@ std::optional<TempMaker> TempMakerOf(std::string_view name, const std::string& b
     if (lastDot == std::string_view::npos || !digits(middle.substr(lastDot + 1)))
         return std::nullopt;
     middle = middle.substr(0, lastDot);
-    TempMaker maker;
     const auto pidDot = middle.rfind('.');
-    if (pidDot != std::string_view::npos) {
-        maker.machine = middle.substr(0, pidDot);
-        if (maker.machine.empty())
-            return std::nullopt;
-        middle = middle.substr(pidDot + 1);
-    }
+    if (pidDot == std::string_view::npos || pidDot == 0)
+        return std::nullopt;
+    TempMaker maker;
+    maker.machine = middle.substr(0, pidDot);
+    middle = middle.substr(pidDot + 1);
     if (!digits(middle))
         return std::nullopt;
     for (char c : middle)
@@ -152,69 +135,6 @@ std::string MachineName()
             c = '_';
     }
     return name.empty() ? "_" : name;
-}
-
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    const auto nul = text.find('\0');
-    if (nul != std::string_view::npos)
-        text = text.substr(0, nul);
-    // Room for a line at each LF, counted by memchr(), which reads the text
-    // many bytes at a time.
-    std::size_t breaks = 0;
-    for (std::size_t at = 0; at < text.size(); ++breaks) {
-        const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
-        if (found == nullptr)
-            break;
-        at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1;
-    }
-    std::vector<std::string_view> lines;
-    lines.reserve(breaks + 1);
-    // The next CR and the next LF are each looked for only once the scan has
-    // passed the one found before, so the text is read once whatever its line
-    // ends.
-    std::size_t start = 0;
-    std::size_t nextCr = text.find('\r');
-    std::size_t nextLf = text.find('\n');
-    while (start < text.size()) {
-        if (nextCr < start)
-            nextCr = text.find('\r', start);
-        if (nextLf < start)
-            nextLf = text.find('\n', start);
-        const std::size_t end = std::min(nextCr, nextLf);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (end == nextCr && nextLf == end + 1 ? 2u : 1u);
-    }
-    return lines;
-}
-
-bool FileExists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-TextLines ReadTextLines(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFOpenError::CannotOpen(path, errno);
-    TextLines result;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        result.text.reserve(static_cast<std::size_t>(st.st_size));
-    if (!ReadAll(fd, result.text)) {
-        const int err = errno;
-        ::close(fd);
-        throw EFOpenError::CannotOpen(path, err);
-    }
-    ::close(fd);
-    result.lines = SplitLines(result.text);
-    return result;
 }
 
 std::string ResolveLinks(const std::string& path)
@@ -392,9 +312,8 @@ void LineFileWriter::RemoveLeftovers()
         const std::optional<TempMaker> maker = TempMakerOf(entry->d_name, base);
         // Only this machine's processes can be asked whether they still run:
         // a folder shared with another machine (a home folder on NFS) holds
-        // that machine's saves too. The older names, which name no machine,
-        // are judged as they always were.
-        if (!maker || (!maker->machine.empty() && maker->machine != machine))
+        // that machine's saves too.
+        if (!maker || maker->machine != machine)
             continue;
         // A process that still runs may be another copy of the program in
         // the middle of its own save; only files of processes gone are

@@ -5,12 +5,14 @@
 # program that only loads the same libraries and returns
 # (bench/login_floor.cpp); the smallest Qt Widgets program (application
 # object, one window, end: bench/qt_floor.cpp) is timed beside them for
-# reference. Then the peak memory of each.
+# reference. Beside `auto`, the daily check `FRISTWART erinnern` with 1,000
+# vehicles none of which is due or overdue (the check of the due dates, then
+# a silent end, without the session bus). Then the peak memory of each.
 #
 #   bench/startup.sh [BUILD_DIR]      (default: build)
 #
-# Goals: at most 1.25 times the floor with 1,000 vehicles, at most 1.5 times
-# with 10,000.
+# Goals: at most 1.25 times the floor with 1,000 vehicles (for `auto` and
+# for `erinnern`), at most 1.5 times with 10,000.
 #
 # RUNS (default 200) sets the timed runs per command, taken in ROUNDS
 # (default 10) that take turns. PROGRAM (default BUILD_DIR/src/app/FRISTWART)
@@ -46,6 +48,11 @@ prepare() {
 }
 prepare 1k 1000
 prepare 10k 10000
+# For the daily check every due date lies in next year: nothing is due or
+# overdue.
+place_register 1k-later 1000
+sed -i -E "s#,[0-9]{4}/([0-9]{2})\r\$#,$(( $(date +%Y) + 1 ))/\1\r#" "$work/1k-later/Fahrzeuge.dat"
+"$work/1k-later/FRISTWART" erinnern || { echo "startup.sh: FRISTWART erinnern failed" >&2; exit 1; }
 echo "program $program; display $DISPLAY; $rounds rounds;" \
     "registers of $(for n in 1k 10k; do sed -n 1p "$work/$n/Fahrzeuge.dat" | tr -d '\r'; done | paste -sd' ') rows"
 
@@ -57,7 +64,8 @@ for round in $(seq "$rounds"); do
         --command-name floor "$floor" \
         --command-name "qt floor" "$qt_floor" \
         --command-name 1k "$work/1k/FRISTWART auto" \
-        --command-name 10k "$work/10k/FRISTWART auto" > /dev/null
+        --command-name 10k "$work/10k/FRISTWART auto" \
+        --command-name "1k erinnern" "$work/1k-later/FRISTWART erinnern" > /dev/null
 done
 
 peak_kb() {
@@ -72,25 +80,28 @@ peak_kb() {
 floor_kb=$(peak_kb "$floor")
 small_kb=$(peak_kb "$work/1k/FRISTWART" auto)
 large_kb=$(peak_kb "$work/10k/FRISTWART" auto)
+remind_kb=$(peak_kb "$work/1k-later/FRISTWART" erinnern)
 
-python3 - "$floor_kb" "$small_kb" "$large_kb" "$work"/times-*.json <<'PY'
+python3 - "$floor_kb" "$small_kb" "$large_kb" "$remind_kb" "$work"/times-*.json <<'PY'
 import json, statistics, sys
 times = {}
-for name in sys.argv[4:]:
+for name in sys.argv[5:]:
     for result in json.load(open(name))["results"]:
         times.setdefault(result["command"], []).extend(result["times"])
 r = {command: statistics.median(values) for command, values in times.items()}
 floor = r["floor"]
-goals = {"1k": 1.25, "10k": 1.5}
+goals = {"1k": 1.25, "10k": 1.5, "1k erinnern": 1.25}
 labels = {"floor": "floor (loads Qt Widgets, ICU, libical)", "qt floor": "Qt floor (application, one window)",
-          "1k": "FRISTWART auto, 1,000 vehicles", "10k": "FRISTWART auto, 10,000 vehicles"}
+          "1k": "FRISTWART auto, 1,000 vehicles", "10k": "FRISTWART auto, 10,000 vehicles",
+          "1k erinnern": "FRISTWART erinnern, 1,000 vehicles"}
 print(f"runs per command: {len(times['floor'])}")
-for name in ("floor", "qt floor", "1k", "10k"):
+for name in ("floor", "qt floor", "1k", "10k", "1k erinnern"):
     ratio = r[name] / floor
     line = f"{labels[name]:40} {r[name] * 1000:7.1f} ms   ratio {ratio:.2f}"
     if name in goals:
         line += f" (goal {goals[name]:.2f}: {'met' if ratio <= goals[name] else 'not met'})"
     print(line)
-fk, sk, lk = (int(v) for v in sys.argv[1:4])
-print(f"peak memory: floor {fk / 1024:.1f} MB, 1,000 vehicles {sk / 1024:.1f} MB, 10,000 vehicles {lk / 1024:.1f} MB")
+fk, sk, lk, ek = (int(v) for v in sys.argv[1:5])
+print(f"peak memory: floor {fk / 1024:.1f} MB, 1,000 vehicles {sk / 1024:.1f} MB, 10,000 vehicles {lk / 1024:.1f} MB,"
+      f" erinnern with 1,000 vehicles {ek / 1024:.1f} MB")
 PY

@@ -1,7 +1,9 @@
-// The program's entry: at login, the quick check whether there is anything
-// to show; then names the application, creates the main window and runs the
-// message loop until the window is closed.
+// The program's entry: with "erinnern" the daily check alone; at login, the
+// quick check whether there is anything to show; then names the
+// application, creates the main window and runs the message loop until the
+// window is closed.
 #include "Unit1.h"
+#include "daily_reminder.h"
 #include "display_check.h"
 #include "font_warm_up.h"
 #include "message_boxes.h"
@@ -11,6 +13,7 @@
 #include "register/data_file.h"
 #include "register/login_count.h"
 #include "register/register_folder.h"
+#include "register/reminder.h"
 
 #include <QApplication>
 
@@ -45,6 +48,14 @@ int main(int argc, char* argv[])
     // The first argument as the process received it, before Qt takes its own
     // options out of the list.
     const std::string firstArgument = argc > 1 ? argv[1] : "";
+    // The daily check shows no window and writes no register.
+    if (wagenuhr::IsDailyReminder(firstArgument)) {
+        const wagenuhr::DailyReminderResult reminder =
+            wagenuhr::RunDailyReminder(wagenuhr::ThisProgramsReminder(), argc, argv);
+        if (!reminder.line.empty())
+            std::fprintf(stderr, "%s\n", reminder.line.c_str());
+        return reminder.status;
+    }
     // Next to the program, or in the user's data folder for the packaged
     // program, made there at the first start.
     const wagenuhr::RegisterFolder folder = wagenuhr::FindRegisterFolder(wagenuhr::PackagedBuild());

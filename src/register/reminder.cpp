@@ -1,0 +1,155 @@
+#include "reminder.h"
+
+#include "data_file.h"
+#include "due_check.h"
+#include "table_ops.h"
+#include "vehicle_table.h"
+
+#include "platform/cp1252.h"
+#include "platform/errors.h"
+#include "platform/text_lines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace wagenuhr {
+namespace {
+
+// The column of the plate, of the description and of the due date.
+constexpr std::int32_t PlateColumn = 0;
+constexpr std::int32_t DescriptionColumn = 1;
+constexpr std::int32_t DueColumn = 2;
+
+bool EarlierMonth(const DueVehicle& a, const DueVehicle& b)
+{
+    return a.due.year != b.due.year ? a.due.year < b.due.year : a.due.month < b.due.month;
+}
+
+// The window's message for a register whose quick reading failed: it reads
+// the file, sorts the rows and counts the vehicles due, and reports the first
+// error on the way.
+std::string WindowError(const std::string& dataFile, YearMonth today, const std::string& quickError)
+{
+    try {
+        VehicleTable table;
+        LoadGridFromFile(table, dataFile);
+        SortGridRows(table, DueColumn);
+        int due = 0;
+        CountDueVehicles(table, due, today);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return quickError;
+}
+
+// A cell as the reader sees it: UTF-8, without the blanks around it.
+std::string Shown(std::string_view cell)
+{
+    const auto first = cell.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return "";
+    const auto last = cell.find_last_not_of(' ');
+    return Cp1252ToUtf8(cell.substr(first, last - first + 1));
+}
+
+std::string Vehicles(int count)
+{
+    return std::to_string(count) + (count == 1 ? " Fahrzeug ist" : " Fahrzeuge sind");
+}
+
+}  // namespace
+
+bool IsDailyReminder(const std::string& firstArgument)
+{
+    std::string lower = firstArgument;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower == "erinnern";
+}
+
+int ReminderCheck::DueThisMonth() const
+{
+    return static_cast<int>(
+        std::count_if(vehicles.begin(), vehicles.end(), [](const DueVehicle& v) { return v.state == DueState::DueThisMonth; }));
+}
+
+int ReminderCheck::Overdue() const
+{
+    return static_cast<int>(vehicles.size()) - DueThisMonth();
+}
+
+ReminderCheck CheckForReminder(const std::string& dataFile, YearMonth today)
+{
+    ReminderCheck check;
+    if (!FileExists(dataFile)) {
+        // Something other than a file in the data file's place is an error;
+        // no file at all is nothing to remind of.
+        struct stat st {};
+        if (::stat(dataFile.c_str(), &st) == 0)
+            check.error = EFOpenError::CannotOpen(dataFile, S_ISDIR(st.st_mode) ? EISDIR : EINVAL).what();
+        else
+            check.missing = true;
+        return check;
+    }
+    try {
+        VehicleTable table;
+        LoadGridFromFile(table, dataFile);
+        table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
+            const YearMonth due = ReadDueDate(row.Cell(DueColumn));
+            const DueState state = StateOfDueDate(due, today);
+            if (state != DueState::Overdue && state != DueState::DueThisMonth)
+                return;
+            const DueVehicle vehicle{std::string(row.Cell(PlateColumn)), std::string(row.Cell(DescriptionColumn)),
+                                     std::string(row.Cell(DueColumn)), due, state};
+            check.vehicles.insert(check.vehicles.end(), static_cast<std::size_t>(count), vehicle);
+        });
+        std::stable_sort(check.vehicles.begin(), check.vehicles.end(), EarlierMonth);
+    } catch (const std::exception& error) {
+        check.vehicles.clear();
+        check.error = WindowError(dataFile, today, error.what());
+    }
+    return check;
+}
+
+std::string ReminderSummary(int dueThisMonth, int overdue)
+{
+    if (dueThisMonth > 0 && overdue > 0)
+        return Vehicles(dueThisMonth) + " diesen Monat fällig, " + std::to_string(overdue) +
+               (overdue == 1 ? " ist" : " sind") + " überfällig";
+    if (dueThisMonth > 0)
+        return Vehicles(dueThisMonth) + " diesen Monat fällig";
+    if (overdue > 0)
+        return Vehicles(overdue) + " überfällig";
+    return "";
+}
+
+std::vector<std::string> ReminderBodyLines(const std::vector<DueVehicle>& vehicles)
+{
+    std::vector<std::string> lines;
+    const std::size_t named = std::min(vehicles.size(), NamedVehicles);
+    for (std::size_t i = 0; i < named; ++i) {
+        const DueVehicle& v = vehicles[i];
+        std::string line = Shown(v.plate);
+        if (const std::string description = Shown(v.description); !description.empty())
+            line += (line.empty() ? "(" : " (") + description + ")";
+        char month[32];
+        std::snprintf(month, sizeof month, "%02d/%04d", v.due.month, v.due.year);
+        line += std::string(line.empty() ? "" : ": ") + "fällig " + month;
+        if (v.state == DueState::Overdue)
+            line += ", überfällig";
+        lines.push_back(std::move(line));
+    }
+    if (const std::size_t more = vehicles.size() - named; more == 1)
+        lines.push_back("und 1 weiteres Fahrzeug");
+    else if (more > 1)
+        lines.push_back("und " + std::to_string(more) + " weitere Fahrzeuge");
+    return lines;
+}
+
+}  // namespace wagenuhr

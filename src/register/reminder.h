@@ -1,0 +1,70 @@
+// The daily reminder's look at the register: which vehicles are due this
+// month or overdue, and the German texts of the notification that names
+// them.
+//
+// The register is only read, never written: unlike the window and the check
+// at login, a missing data file is not created, for there is nothing to
+// remind of in a register that nobody has started yet.
+#pragma once
+
+#include "due_date.h"
+
+#include <string>
+#include <vector>
+
+namespace wagenuhr {
+
+// True for the first argument that selects the daily reminder: "erinnern"
+// with its letters A to Z in any case.
+bool IsDailyReminder(const std::string& firstArgument);
+
+// A vehicle to remind of. The texts are the register's Windows-1252 cells.
+struct DueVehicle {
+    std::string plate;
+    std::string description;
+    std::string dueText;  // as in the register, "2015/11"
+    YearMonth due;
+    DueState state = DueState::Overdue;  // Overdue or DueThisMonth
+
+    friend bool operator==(const DueVehicle&, const DueVehicle&) = default;
+};
+
+// What the register holds for the daily reminder.
+struct ReminderCheck {
+    // No data file at the path: nothing to remind of.
+    bool missing = false;
+    // The message of the error the window would report; "" when the register
+    // reads cleanly. The vehicles are then none.
+    std::string error;
+    // The vehicles due this month or overdue, the earliest due month first;
+    // vehicles of the same month in the register's order.
+    std::vector<DueVehicle> vehicles;
+
+    int DueThisMonth() const;
+    int Overdue() const;
+    bool NothingToTell() const { return error.empty() && vehicles.empty(); }
+};
+
+// Reads the data file at `dataFile` and picks out the vehicles due in
+// `today`'s month or before it, by the due rule the grid marks them with.
+// A due date that the window's due check cannot read is the window's error;
+// the message is the one the window would show, as it sorts the rows before
+// its check.
+ReminderCheck CheckForReminder(const std::string& dataFile, YearMonth today);
+
+// The notification's summary with the counts (UTF-8), as
+// "2 Fahrzeuge sind diesen Monat fällig, 1 ist überfällig",
+// "1 Fahrzeug ist diesen Monat fällig" or "3 Fahrzeuge sind überfällig".
+// Both counts 0 give "".
+std::string ReminderSummary(int dueThisMonth, int overdue);
+
+// The most vehicles the notification names.
+inline constexpr std::size_t NamedVehicles = 5;
+
+// The notification's body as lines (UTF-8): the first NamedVehicles
+// vehicles, each "AB-CD 123 (Auto Mustermann): fällig 11/2015, überfällig"
+// (a blank description left out), then how many more there are
+// ("und 1 weiteres Fahrzeug", "und 3 weitere Fahrzeuge").
+std::vector<std::string> ReminderBodyLines(const std::vector<DueVehicle>& vehicles);
+
+}  // namespace wagenuhr

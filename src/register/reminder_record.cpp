@@ -1,0 +1,165 @@
+#include "reminder_record.h"
+
+#include "platform/errors.h"
+#include "platform/safe_save.h"
+#include "platform/text_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <string_view>
+
+namespace wagenuhr {
+namespace {
+
+// The record's first line: what the file is, and the version of its layout.
+constexpr std::string_view RecordHeader = "Wagenuhr-Erinnerung 1";
+constexpr std::size_t KeyLength = 16;
+
+// The 64-bit FNV-1a hash of the texts, each ended by a NUL, as 16
+// lower-case hex digits.
+std::string Hash(std::initializer_list<std::string_view> texts)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    auto add = [&](unsigned char byte) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    };
+    for (const std::string_view text : texts) {
+        for (const char c : text)
+            add(static_cast<unsigned char>(c));
+        add(0);
+    }
+    char hex[KeyLength + 1];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsKey(std::string_view text)
+{
+    return text.size() == KeyLength &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+int Number(std::string_view digits)
+{
+    int value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// A day written "2026-12-17"; nothing for any other text.
+std::optional<CalendarDay> ReadDay(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const std::string_view year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
+    if (!IsDigits(year) || !IsDigits(month) || !IsDigits(day))
+        return std::nullopt;
+    const CalendarDay read{Number(year), Number(month), Number(day)};
+    if (read.month < 1 || read.month > 12 || read.day < 1 || read.day > 31)
+        return std::nullopt;
+    return read;
+}
+
+std::string DayText(CalendarDay day)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+    return text;
+}
+
+}  // namespace
+
+long long CalendarDay::DayNumber() const
+{
+    // Days from the civil calendar, counting March as the year's first month
+    // so that the leap day comes last.
+    const long long y = static_cast<long long>(year) - (month <= 2 ? 1 : 0);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yearOfEra = y - era * 400;
+    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+CalendarDay LocalDay()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return CalendarDay{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::vector<std::string> ReminderKeys(const std::vector<DueVehicle>& vehicles, YearMonth month)
+{
+    char monthText[32];
+    std::snprintf(monthText, sizeof monthText, "%d/%d", month.year, month.month);
+    std::vector<std::string> keys;
+    keys.reserve(vehicles.size());
+    for (const DueVehicle& v : vehicles)
+        keys.push_back(Hash({monthText, v.plate, v.dueText}));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool ShouldTell(const std::optional<ReminderRecord>& record, const std::vector<std::string>& keys, CalendarDay today)
+{
+    if (!record)
+        return true;
+    const long long daysSince = today.DayNumber() - record->told.DayNumber();
+    if (daysSince < 0 || daysSince >= RemindAgainAfterDays)
+        return true;
+    // Both lists are sorted; a key told twice covers two such vehicles.
+    return !std::includes(record->keys.begin(), record->keys.end(), keys.begin(), keys.end());
+}
+
+std::string ReminderRecordPath(const std::string& dataFile, const Environment& env)
+{
+    return XdgBaseFolder("XDG_STATE_HOME", ".local/state", env) + "/Wagenuhr/Erinnerung-" + Hash({dataFile});
+}
+
+std::optional<ReminderRecord> ReadReminderRecord(const std::string& path)
+{
+    try {
+        if (!FileExists(path))
+            return std::nullopt;
+        const TextLines file = ReadTextLines(path);
+        const auto& lines = file.lines;
+        if (lines.size() < 2 || lines[0] != RecordHeader)
+            return std::nullopt;
+        const std::optional<CalendarDay> told = ReadDay(lines[1]);
+        if (!told)
+            return std::nullopt;
+        ReminderRecord record{*told, {}};
+        for (std::size_t i = 2; i < lines.size(); ++i) {
+            if (!IsKey(lines[i]))
+                return std::nullopt;
+            record.keys.emplace_back(lines[i]);
+        }
+        std::sort(record.keys.begin(), record.keys.end());
+        return record;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void WriteReminderRecord(const std::string& path, const ReminderRecord& record)
+{
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (const int error = MakeFolders(folder, 0700))
+        throw EFCreateError::CannotCreate(path, error);
+    std::vector<std::string> lines{std::string(RecordHeader), DayText(record.told)};
+    lines.insert(lines.end(), record.keys.begin(), record.keys.end());
+    WriteTextLines(path, lines);
+}
+
+}  // namespace wagenuhr

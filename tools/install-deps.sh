@@ -12,6 +12,7 @@ packages=(
   locales hyperfine time desktop-file-utils libglib2.0-bin python3 khal
   fontconfig fonts-dejavu-core fonts-liberation2
   qt6ct xvfb libxcb1-dev
+  systemd
 )
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file lintian appstream man-db)

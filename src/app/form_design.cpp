@@ -73,9 +73,8 @@ Label* PlaceLabel(Label* label, const char* name, int left, int top, int width, 
 
 // While the info panel is shown, its check boxes answer Alt+A and Alt+B:
 // the buttons "&Anlegen" and "A&bbrechen" beneath the panel give up their
-// mnemonics meanwhile. Both at once
-// would make the key ambiguous, and Qt hands an ambiguous key to each in
-// turn.
+// mnemonics meanwhile. Both at once would make the key ambiguous, and Qt
+// hands an ambiguous key to each in turn.
 class MnemonicBeneath : public QObject {
 public:
     MnemonicBeneath(QWidget* panel, QAbstractButton* beneath) : QObject(panel), beneath_(beneath)

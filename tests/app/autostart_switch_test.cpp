@@ -11,6 +11,7 @@
 // refuse as it does for a user.
 #include "form_rig.h"
 
+#include "app/focus_button.h"
 
 #include "platform/desktop_entry.h"
 #include "platform/folders.h"
@@ -81,6 +82,7 @@ private slots:
     void switchesTheReminderOnAndOff_data();
     void switchesTheReminderOnAndOff();
     void reminderSwitchedElsewhereIsShown();
+    void altBIsTheBoxsOverTheEntryPanel();
     void entryRemovedByTheUserStaysRemoved();
     void entryTurnedOffIsShownOff_data();
     void entryTurnedOffIsShownOff();
@@ -267,6 +269,29 @@ void AutostartSwitchTest::reminderSwitchedElsewhereIsShown()
     QVERIFY(!form.Panels().CheckBox2->isChecked());
     QCOMPARE(QDir(units_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("timers.target.wants")});
+    QCOMPARE(rig.boxes.Seen().size(), 0);
+}
+
+// The info panel opened over the entry panel: Alt+B is the box's while the
+// info panel is shown, and "A&bbrechen"'s again once it is closed.
+void AutostartSwitchTest::altBIsTheBoxsOverTheEntryPanel()
+{
+    FormRig rig;
+    TForm1& form = rig.Create();
+    rig.Show();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QVERIFY(form.Panels().Panel1->isVisible());
+    QTest::mouseClick(form.Image1, Qt::LeftButton);
+    QVERIFY(form.Panels().Panel2->isVisible());
+    Press(form, Way::Mnemonic, Switch::Reminder);
+    QVERIFY(QFileInfo(Link()).isSymLink());
+    QVERIFY(form.Panels().Panel1->isVisible());
+
+    QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
+    QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+    QTRY_VERIFY(!form.Panels().Panel1->isVisible());
+    QVERIFY(form.Panels().CheckBox2->isChecked());
+    QVERIFY(QFileInfo(Link()).isSymLink());
     QCOMPARE(rig.boxes.Seen().size(), 0);
 }
 

@@ -1,5 +1,7 @@
 # The program as the Debian package installs it (WAGENUHR_PACKAGED=ON), in
-# GNUInstallDirs' folders under /usr: the executable in bin, and under share
+# GNUInstallDirs' folders under /usr: the executable in bin, the daily
+# reminder's systemd user timer and service in lib/systemd/user (enabled for
+# nobody: each user switches the reminder on in the program), and under share
 # the menu entry, the icon in the hicolor theme, the AppStream metadata, the
 # man page and the files Debian keeps in each package's doc folder.
 # `cpack -G DEB` in the build folder makes the package;
@@ -31,6 +33,12 @@ install(TARGETS FRISTWART RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # As Debian's own packages are stripped: the compiler's notes go as well.
 install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/FRISTWART\" COMMAND_ERROR_IS_FATAL ANY)")
+# systemd's folder of the user units the packages bring, without the
+# multiarch part GNUInstallDirs gives the library folder.
+foreach(unit service timer)
+  install(FILES ${packaging}/de.wagenuhr.Wagenuhr-erinnern.${unit}
+    DESTINATION lib/systemd/user RENAME ${WAGENUHR_APP_ID}-erinnern.${unit})
+endforeach()
 install(FILES ${staged}/${WAGENUHR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${staged}/${WAGENUHR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48 64 128 256)

@@ -13,6 +13,7 @@ packages=(
   fontconfig fonts-dejavu-core fonts-liberation2
   qt6ct xvfb libxcb1-dev
   dbus-daemon dbus-bin
+  systemd
 )
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file lintian appstream man-db)

@@ -6,6 +6,7 @@
 #include "event_frame.h"
 #include "focus_button.h"
 #include "message_boxes.h"
+#include "switch_box.h"
 #include "vehicle_grid.h"
 
 #include "platform/integer.h"
@@ -14,7 +15,9 @@
 #include "register/calendar_export.h"
 #include "register/data_file.h"
 #include "register/login_count.h"
+#include "register/reminder_timer.h"
 #include "register/table_ops.h"
+#include "register/user_manager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,10 +144,13 @@ void TForm1::ConnectPanelHandlers(const PanelControls& p)
     for (QWidget* part : std::initializer_list<QWidget*>{p.Panel2, p.Label7, p.Label8, p.Label9, p.Label11, p.Label12,
                                                           p.Label10, p.Image2, p.Label13})
         ConnectHandler(this, ClickReporter::On(part), &ClickReporter::clicked, &TForm1::Panel2Click, part);
-    // Whether the switch went through or not, the box then shows what the
-    // autostart folder holds.
-    ConnectHandler(this, p.CheckBox1, &QCheckBox::clicked, &TForm1::CheckBox1Click);
-    connect(p.CheckBox1, &QCheckBox::clicked, this, &TForm1::ShowAutostartSwitch);
+    // Whether the switch went through or not, each box then shows what is on
+    // disk. `toggled`, not `clicked`: the screen reader's toggle action calls
+    // QAbstractButton::toggle(), which sends no click.
+    ConnectHandler(this, p.CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
+    connect(p.CheckBox1, &QCheckBox::toggled, this, &TForm1::ShowAutostartSwitch);
+    ConnectHandler(this, p.CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
+    connect(p.CheckBox2, &QCheckBox::toggled, this, &TForm1::ShowReminder);
 }
 
 bool TForm1::EntryPanelShown() const
@@ -397,8 +403,10 @@ void TForm1::BitBtn5Click(QObject*)
 void TForm1::Image1Click(QObject*)
 {
     PanelControls& p = Panels();
-    // The desktop's own start-up settings may have changed the entry since.
+    // The desktop's own start-up settings, or systemctl, may have changed
+    // the entry or the timer since.
     ShowAutostartSwitch();
+    ShowReminder();
     p.Panel2->show();
     p.Panel2->raise();
 }
@@ -410,7 +418,12 @@ void TForm1::Panel2Click(QObject*)
 
 void TForm1::ShowAutostartSwitch()
 {
-    Panels().CheckBox1->setChecked(AutostartSwitchIsOn(AutostartFolder()));
+    ShowSwitchState(Panels().CheckBox1, AutostartSwitchIsOn(AutostartFolder()));
+}
+
+void TForm1::ShowReminder()
+{
+    ShowSwitchState(Panels().CheckBox2, ReminderIsOn(UserUnitFolder()));
 }
 
 void TForm1::CheckBox1Click(QObject*)
@@ -419,6 +432,16 @@ void TForm1::CheckBox1Click(QObject*)
         SwitchAutostartOn(AutostartFolder(), ProgramForAutostart(PackagedBuild()));
     else
         SwitchAutostartOff(AutostartFolder());
+}
+
+void TForm1::CheckBox2Click(QObject*)
+{
+    const bool on = Panels().CheckBox2->isChecked();
+    if (on)
+        SwitchReminderOn(UserUnitFolder(), PackagedBuild(), ProgramForAutostart(PackagedBuild()));
+    else
+        SwitchReminderOff(UserUnitFolder());
+    TellUserManager(ReminderTimerName(), on);
 }
 
 }  // namespace wagenuhr

@@ -19,7 +19,7 @@
 //     Label5                              the hint "( 05/2014 )"
 //     BitBtn4, BitBtn5                    "&Speichern", "A&bbrechen"
 //   Panel2            the info panel on the argument "auto"; a click anywhere
-//                     but on CheckBox1 closes it:
+//                     but on CheckBox1 and CheckBox2 closes it:
 //     Label7                              "Zur Info:"
 //     Label8, Label9                      the text on the argument
 //     Label11, Label12                    "Beispielaufruf:", "FRISTWART auto"
@@ -28,6 +28,8 @@
 //     Label13                             "Ihre Fahrzeugliste: " and where it is
 //     CheckBox1                           "Bei jeder &Anmeldung auf fällige
 //                                         Fahrzeuge prüfen": the autostart entry
+//     CheckBox2                           "Täglich mit einer &Benachrichtigung
+//                                         erinnern": the systemd user timer
 #pragma once
 
 #include "register/data_file.h"
@@ -81,9 +83,12 @@ public:
     void BitBtn5Click(QObject* Sender);
     void Image1Click(QObject* Sender);
     void Panel2Click(QObject* Sender);
-    // "Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen" clicked: writes or
+    // "Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen" toggled: writes or
     // removes the autostart entry as the box now says.
     void CheckBox1Click(QObject* Sender);
+    // "Täglich mit einer &Benachrichtigung erinnern" toggled: enables or
+    // disables the daily reminder's timer as the box now says.
+    void CheckBox2Click(QObject* Sender);
     void Edit_MonatExit(QObject* Sender);
     void StringGrid1DblClick(QObject* Sender);
     // The grid's context menu for the current row, at `globalPos`.
@@ -131,6 +136,8 @@ public:
         QLabel* Label13;
         // The autostart switch: on while the autostart entry is.
         QCheckBox* CheckBox1;
+        // The daily reminder: on while its timer is enabled.
+        QCheckBox* CheckBox2;
     };
     // The panels' controls, made first where they are not yet.
     PanelControls& Panels();
@@ -156,6 +163,8 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
     // The check box shows whether the autostart entry is on.
     void ShowAutostartSwitch();
+    // The check box shows whether the daily reminder's timer is enabled.
+    void ShowReminder();
     // Saves the whole table to DataFile, as "&Speichern" does. When the file
     // is no longer what this window last read or wrote (another copy of the
     // program saved, a backup was put back, the file is gone), the user is

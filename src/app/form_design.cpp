@@ -71,10 +71,10 @@ Label* PlaceLabel(Label* label, const char* name, int left, int top, int width, 
     return label;
 }
 
-// While the info panel is shown, its check box answers Alt+A: the button
-// "&Anlegen" beneath the panel gives up its mnemonic meanwhile. Both at once
-// would make the key ambiguous, and Qt hands an ambiguous key to each in
-// turn.
+// While the info panel is shown, its check boxes answer Alt+A and Alt+B:
+// the buttons "&Anlegen" and "A&bbrechen" beneath the panel give up their
+// mnemonics meanwhile. Both at once would make the key ambiguous, and Qt
+// hands an ambiguous key to each in turn.
 class MnemonicBeneath : public QObject {
 public:
     MnemonicBeneath(QWidget* panel, QAbstractButton* beneath) : QObject(panel), beneath_(beneath)
@@ -223,12 +223,17 @@ void TForm1::CreateInfoPanel(PanelControls& p)
                     kRegisterWidth, 16, infoFont);
     p.Label13->setToolTip(register_);
 
-    p.CheckBox1 = Place(new QCheckBox(QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"), p.Panel2),
-                      "CheckBox1", 34, 246, 0, 20);
-    p.CheckBox1->setFont(infoFont);
-    // Only the box and its text take a click; the panel around them closes.
-    p.CheckBox1->resize(p.CheckBox1->sizeHint().width(), 20);
+    auto checkBox = [&](const char* name, const QString& text, int top) {
+        auto* box = Place(new QCheckBox(text, p.Panel2), name, 34, top, 0, 20);
+        box->setFont(infoFont);
+        // Only the box and its text take a click; the panel around them closes.
+        box->resize(box->sizeHint().width(), 20);
+        return box;
+    };
+    p.CheckBox1 = checkBox("CheckBox1", QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"), 240);
+    p.CheckBox2 = checkBox("CheckBox2", QStringLiteral("Täglich mit einer &Benachrichtigung erinnern"), 262);
     new MnemonicBeneath(p.Panel2, BitBtn1);
+    new MnemonicBeneath(p.Panel2, p.BitBtn5);
 }
 
 }  // namespace wagenuhr

@@ -1,22 +1,29 @@
-// The info panel's check box "Bei jeder &Anmeldung auf fällige Fahrzeuge
-// prüfen": it shows whether the autostart entry is on, read anew each time
-// the panel opens, and writes or removes the entry when the user clicks it;
-// nothing else ever writes one.
+// The info panel's check boxes "Bei jeder &Anmeldung auf fällige Fahrzeuge
+// prüfen" and "Täglich mit einer &Benachrichtigung erinnern": each shows
+// whether the autostart entry, or the daily reminder's timer, is on, read
+// anew each time the panel opens, and switches it whenever the user toggles
+// the box, in any of the ways there are; nothing else ever switches them.
 //
-// The autostart folder is one of each test's own ($XDG_CONFIG_HOME). The test
-// gives up root at its start: root passes every permission, and a folder
-// without write permission must refuse as it does for a user.
+// The configuration folder is one of each test's own ($XDG_CONFIG_HOME), and
+// so is the runtime folder, without a session bus, so that systemctl finds
+// no service manager to tell. The test gives up root at its start: root
+// passes every permission, and a folder without write permission must
+// refuse as it does for a user.
 #include "form_rig.h"
 
+#include "app/focus_button.h"
 
 #include "platform/desktop_entry.h"
 #include "platform/folders.h"
 #include "platform/syserror.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -34,7 +41,10 @@ using wagenuhr::TForm1;
 
 namespace {
 
-enum class Way { Click, Mnemonic, Space };
+enum class Way { Click, Mnemonic, Space, AccessibleToggle, AccessiblePress };
+
+// Which of the two check boxes.
+enum class Switch { Autostart, Reminder };
 
 QByteArray ReadFile(const QString& path)
 {
@@ -60,6 +70,7 @@ const QByteArray kOwnEntry("[Desktop Entry]\nType=Application\nName=Wagenuhr\nEx
 }  // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Switch)
 
 class AutostartSwitchTest : public QObject {
     Q_OBJECT
@@ -68,6 +79,10 @@ private slots:
     void cleanup();
     void switchesTheEntryOnAndOff_data();
     void switchesTheEntryOnAndOff();
+    void switchesTheReminderOnAndOff_data();
+    void switchesTheReminderOnAndOff();
+    void reminderSwitchedElsewhereIsShown();
+    void altBIsTheBoxsOverTheEntryPanel();
     void entryRemovedByTheUserStaysRemoved();
     void entryTurnedOffIsShownOff_data();
     void entryTurnedOffIsShownOff();
@@ -78,11 +93,18 @@ private slots:
 private:
     // The window, shown, with its info panel open.
     TForm1& OpenPanel(FormRig& rig);
-    void Press(TForm1& form, Way way);
+    void Press(TForm1& form, Way way, Switch which = Switch::Autostart);
     QString Entry() const { return autostart_ + QStringLiteral("/de.wagenuhr.Wagenuhr.desktop"); }
+    QString Link() const { return units_ + QStringLiteral("/timers.target.wants/de.wagenuhr.Wagenuhr-erinnern.timer"); }
+    QString Unit(const char* suffix) const
+    {
+        return units_ + QStringLiteral("/de.wagenuhr.Wagenuhr-erinnern.") + QLatin1String(suffix);
+    }
 
     std::unique_ptr<QTemporaryDir> config_;
+    std::unique_ptr<QTemporaryDir> runtime_;
     QString autostart_;
+    QString units_;
 };
 
 void AutostartSwitchTest::init()
@@ -91,13 +113,20 @@ void AutostartSwitchTest::init()
     QVERIFY(config_->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
     autostart_ = config_->filePath(QStringLiteral("autostart"));
+    units_ = config_->filePath(QStringLiteral("systemd/user"));
+    runtime_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(runtime_->isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_->path()));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 void AutostartSwitchTest::cleanup()
 {
-    SetMode(autostart_, 0755);
+    for (const QString& folder : {autostart_, units_, units_ + QStringLiteral("/timers.target.wants")})
+        SetMode(folder, 0755);
     qunsetenv("XDG_CONFIG_HOME");
     config_.reset();
+    runtime_.reset();
 }
 
 TForm1& AutostartSwitchTest::OpenPanel(FormRig& rig)
@@ -108,19 +137,34 @@ TForm1& AutostartSwitchTest::OpenPanel(FormRig& rig)
     return form;
 }
 
-void AutostartSwitchTest::Press(TForm1& form, Way way)
+void AutostartSwitchTest::Press(TForm1& form, Way way, Switch which)
 {
-    const bool before = form.Panels().CheckBox1->isChecked();
+    QCheckBox* box = which == Switch::Autostart ? form.Panels().CheckBox1 : form.Panels().CheckBox2;
+    const bool before = box->isChecked();
+    // What a screen reader asks for through the box's accessible interface.
+    // Qt offers a check box's toggle action by name; a press asked for all
+    // the same clicks the box.
+    auto act = [box](const QString& action) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(accessible && accessible->actionInterface());
+        if (action == QAccessibleActionInterface::toggleAction())
+            QVERIFY(accessible->actionInterface()->actionNames().contains(action));
+        accessible->actionInterface()->doAction(action);
+    };
     switch (way) {
-    case Way::Click: QTest::mouseClick(form.Panels().CheckBox1, Qt::LeftButton); break;
-    case Way::Mnemonic: QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier); break;
-    case Way::Space:
-        form.Panels().CheckBox1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form.Panels().CheckBox1, Qt::Key_Space);
+    case Way::Click: QTest::mouseClick(box, Qt::LeftButton); break;
+    case Way::Mnemonic:
+        QTest::keyClick(&form, which == Switch::Autostart ? Qt::Key_A : Qt::Key_B, Qt::AltModifier);
         break;
+    case Way::Space:
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Space);
+        break;
+    case Way::AccessibleToggle: act(QAccessibleActionInterface::toggleAction()); break;
+    case Way::AccessiblePress: act(QAccessibleActionInterface::pressAction()); break;
     }
     // The mnemonic's click comes a moment later, as the box is animated.
-    QTRY_COMPARE(form.Panels().CheckBox1->isChecked(), !before);
+    QTRY_COMPARE(box->isChecked(), !before);
 }
 
 void AutostartSwitchTest::switchesTheEntryOnAndOff_data()
@@ -129,6 +173,8 @@ void AutostartSwitchTest::switchesTheEntryOnAndOff_data()
     QTest::newRow("click") << Way::Click;
     QTest::newRow("Alt+A") << Way::Mnemonic;
     QTest::newRow("Space") << Way::Space;
+    QTest::newRow("screen reader's toggle") << Way::AccessibleToggle;
+    QTest::newRow("screen reader's press") << Way::AccessiblePress;
 }
 
 void AutostartSwitchTest::switchesTheEntryOnAndOff()
@@ -165,6 +211,88 @@ void AutostartSwitchTest::switchesTheEntryOnAndOff()
     QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
     QTRY_VERIFY(form.Panels().Panel1->isVisible());
     QVERIFY(!QFile::exists(Entry()));
+}
+
+void AutostartSwitchTest::switchesTheReminderOnAndOff_data()
+{
+    switchesTheEntryOnAndOff_data();
+}
+
+// This copy writes its own units, which run it by its path, and links its
+// timer; switched off, all of it goes. No service manager runs: that is no
+// error.
+void AutostartSwitchTest::switchesTheReminderOnAndOff()
+{
+    QFETCH(Way, way);
+    FormRig rig;
+    TForm1& form = OpenPanel(rig);
+    QVERIFY(!form.Panels().CheckBox2->isChecked());
+    QVERIFY(!QFile::exists(config_->filePath(QStringLiteral("systemd"))));
+
+    Press(form, way, Switch::Reminder);
+    QVERIFY(form.Panels().CheckBox2->isChecked());
+    QCOMPARE(QFile::symLinkTarget(Link()), Unit("timer"));
+    const QByteArray service = ReadFile(Unit("service"));
+    QVERIFY2(service.contains("\nExecStart=" + QFile::encodeName(QString::fromStdString(wagenuhr::ExecutablePath())) +
+                              " erinnern\n"),
+             service.constData());
+    QVERIFY(ReadFile(Unit("timer")).contains("\nOnCalendar=*-*-* 09:00\n"));
+    // The other box and the panel stay as they were; Alt+B did not reach
+    // "A&bbrechen" beneath.
+    QVERIFY(!form.Panels().CheckBox1->isChecked());
+    QVERIFY(!QFile::exists(autostart_));
+    QVERIFY(form.Panels().Panel2->isVisible());
+    QVERIFY(!form.Panels().Panel1->isVisible());
+
+    Press(form, way, Switch::Reminder);
+    QVERIFY(!form.Panels().CheckBox2->isChecked());
+    QVERIFY(!QFileInfo(Link()).isSymLink() && !QFileInfo::exists(Link()));
+    QCOMPARE(QDir(units_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("timers.target.wants")});
+    QCOMPARE(rig.boxes.Seen().size(), 0);
+}
+
+// `systemctl --user enable` or `disable` meanwhile: the box shows it when
+// the panel opens next, and opening it writes nothing.
+void AutostartSwitchTest::reminderSwitchedElsewhereIsShown()
+{
+    FormRig rig;
+    TForm1& form = OpenPanel(rig);
+    QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
+    QVERIFY(QDir().mkpath(units_ + QStringLiteral("/timers.target.wants")));
+    QVERIFY(QFile::link(QStringLiteral("/usr/lib/systemd/user/de.wagenuhr.Wagenuhr-erinnern.timer"), Link()));
+    QTest::mouseClick(form.Image1, Qt::LeftButton);
+    QVERIFY(form.Panels().CheckBox2->isChecked());
+    QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
+    QVERIFY(QFile::remove(Link()));
+    QTest::mouseClick(form.Image1, Qt::LeftButton);
+    QVERIFY(!form.Panels().CheckBox2->isChecked());
+    QCOMPARE(QDir(units_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("timers.target.wants")});
+    QCOMPARE(rig.boxes.Seen().size(), 0);
+}
+
+// The info panel opened over the entry panel: Alt+B is the box's while the
+// info panel is shown, and "A&bbrechen"'s again once it is closed.
+void AutostartSwitchTest::altBIsTheBoxsOverTheEntryPanel()
+{
+    FormRig rig;
+    TForm1& form = rig.Create();
+    rig.Show();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QVERIFY(form.Panels().Panel1->isVisible());
+    QTest::mouseClick(form.Image1, Qt::LeftButton);
+    QVERIFY(form.Panels().Panel2->isVisible());
+    Press(form, Way::Mnemonic, Switch::Reminder);
+    QVERIFY(QFileInfo(Link()).isSymLink());
+    QVERIFY(form.Panels().Panel1->isVisible());
+
+    QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
+    QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+    QTRY_VERIFY(!form.Panels().Panel1->isVisible());
+    QVERIFY(form.Panels().CheckBox2->isChecked());
+    QVERIFY(QFileInfo(Link()).isSymLink());
+    QCOMPARE(rig.boxes.Seen().size(), 0);
 }
 
 // The user removes the entry (in the desktop's start-up settings, say): the
@@ -244,38 +372,56 @@ void AutostartSwitchTest::usersOwnEntryIsTurnedOffNotRemoved()
 
 void AutostartSwitchTest::failureShowsTheBoxAndTheRealState_data()
 {
+    QTest::addColumn<Switch>("which");
     QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("switched on") << false << QStringLiteral("kann nicht erstellt werden.");
-    QTest::newRow("switched off") << true << QStringLiteral("kann nicht gelöscht werden.");
+    QTest::newRow("autostart switched on") << Switch::Autostart << false << QStringLiteral("kann nicht erstellt werden.");
+    QTest::newRow("autostart switched off") << Switch::Autostart << true << QStringLiteral("kann nicht gelöscht werden.");
+    QTest::newRow("reminder switched on") << Switch::Reminder << false << QStringLiteral("kann nicht erstellt werden.");
+    QTest::newRow("reminder switched off") << Switch::Reminder << true << QStringLiteral("kann nicht gelöscht werden.");
 }
 
-// In an autostart folder without write permission the switch fails: the
-// error box names the entry and the system's reason, and the check box
-// shows what the folder holds.
+// In a folder without write permission the switch fails: the error box
+// names the file and the system's reason, and the check box shows what the
+// folder holds.
 void AutostartSwitchTest::failureShowsTheBoxAndTheRealState()
 {
+    QFETCH(Switch, which);
     QFETCH(bool, on);
     QFETCH(QString, failure);
     QVERIFY(geteuid() != 0);
-    QVERIFY(QDir().mkpath(autostart_));
-    if (on)
-        WriteFile(Entry(), kOwnEntry);
-    QVERIFY(SetMode(autostart_, 0555));
+    QString folder;
+    QString file;
+    if (which == Switch::Autostart) {
+        QVERIFY(QDir().mkpath(autostart_));
+        if (on)
+            WriteFile(Entry(), kOwnEntry);
+        folder = autostart_;
+        file = Entry();
+    } else {
+        folder = units_ + QStringLiteral("/timers.target.wants");
+        QVERIFY(QDir().mkpath(folder));
+        if (on)
+            QVERIFY(QFile::link(QStringLiteral("/usr/lib/systemd/user/de.wagenuhr.Wagenuhr-erinnern.timer"), Link()));
+        else
+            folder = units_;
+        file = on ? Link() : Unit("service");
+    }
+    QVERIFY(SetMode(folder, 0555));
     FormRig rig;
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     TForm1& form = OpenPanel(rig);
-    QCOMPARE(form.Panels().CheckBox1->isChecked(), on);
-    QTest::mouseClick(form.Panels().CheckBox1, Qt::LeftButton);
+    QCheckBox* box = which == Switch::Autostart ? form.Panels().CheckBox1 : form.Panels().CheckBox2;
+    QCOMPARE(box->isChecked(), on);
+    QTest::mouseClick(box, Qt::LeftButton);
     QTRY_COMPARE(rig.boxes.Seen().size(), 1);
-    const SeenBox& box = rig.boxes.Seen().front();
-    QCOMPARE(box.text, QStringLiteral("Datei \"%1\" %2 %3.")
-                           .arg(Entry(), failure,
-                                QString::fromStdString(wagenuhr::SysErrorMessage(EACCES))));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(form.Panels().CheckBox1->isChecked(), on);
+    const SeenBox& seen = rig.boxes.Seen().front();
+    QCOMPARE(seen.text, QStringLiteral("Datei \"%1\" %2 %3.")
+                            .arg(file, failure, QString::fromStdString(wagenuhr::SysErrorMessage(EACCES))));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(box->isChecked(), on);
     QVERIFY(form.Panels().Panel2->isVisible());
-    QCOMPARE(QFile::exists(Entry()), on);
+    QCOMPARE(QFileInfo(file).isSymLink() || QFileInfo::exists(file), on);
     QCOMPARE(rig.boxes.Unexpected(), 0);
 }
 

@@ -152,20 +152,30 @@ void DesignTest::controlsKeepTheirPlacesWhenTheWindowIsResized()
     QCOMPARE(form.StringGrid1->geometry(), QRect(15, 40, 406, 231));
 }
 
-// The check box and the line that names the register fit in beside the
+// The check boxes and the line that names the register fit in beside the
 // designed controls, with this system's faces.
 void DesignTest::infoPanelsControlsLieApartWithinIt()
 {
     FormRig rig;
     TForm1& form = rig.Create();
-    QCOMPARE(form.Panels().CheckBox1->parentWidget(), form.Panels().Panel2);
-    QCOMPARE(form.Panels().CheckBox1->pos(), QPoint(34, 246));
-    QCOMPARE(form.Panels().CheckBox1->height(), 20);
-    QCOMPARE(form.Panels().CheckBox1->font().pixelSize(), 13);
-    QVERIFY(form.Panels().CheckBox1->width() >= form.Panels().CheckBox1->sizeHint().width());
-    QCOMPARE(form.Panels().CheckBox1->text(), QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen"));
+    const struct {
+        QCheckBox* box;
+        QPoint at;
+        QString text;
+    } boxes[] = {
+        {form.Panels().CheckBox1, {34, 240}, QStringLiteral("Bei jeder &Anmeldung auf fällige Fahrzeuge prüfen")},
+        {form.Panels().CheckBox2, {34, 262}, QStringLiteral("Täglich mit einer &Benachrichtigung erinnern")},
+    };
+    for (const auto& b : boxes) {
+        QCOMPARE(b.box->parentWidget(), form.Panels().Panel2);
+        QCOMPARE(b.box->pos(), b.at);
+        QCOMPARE(b.box->height(), 20);
+        QCOMPARE(b.box->font().pixelSize(), 13);
+        QVERIFY(b.box->width() >= b.box->sizeHint().width());
+        QCOMPARE(b.box->text(), b.text);
+    }
     const QList<QWidget*> controls = form.Panels().Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 9);
+    QCOMPARE(controls.size(), 10);
     // Where a control draws: a label its text, the others their whole place.
     auto drawn = [](const QWidget* control) {
         const auto* label = qobject_cast<const QLabel*>(control);

@@ -311,6 +311,7 @@ public:
                     form.LabelAnzahl, form.Label1,  p.Label2,            p.Label5,       p.Panel1,
                     p.Panel2,        p.Label7,      p.Label8,            p.Label9,       p.Label10,
                     p.Label11,       p.Label12,     p.Image2,            p.Label13,      p.CheckBox1,
+                    p.CheckBox2,
                     form.StringGrid1->viewport(),
                     form.StringGrid1->viewport(), form.StringGrid1->horizontalHeader(),
                     form.StringGrid1->verticalScrollBar(), &form};
@@ -748,6 +749,19 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
                 qputenv("XDG_CONFIG_HOME", config);
         }
     } restoreConfig{oldConfig, hadConfig};
+    // The daily reminder's check box tells the user's service manager: the
+    // run has a runtime folder of its own and no session bus, so that there
+    // is none to find.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    struct RestoreVariable {
+        const char* name;
+        bool set = qEnvironmentVariableIsSet(name);
+        QByteArray value = qgetenv(name);
+        ~RestoreVariable() { set ? qputenv(name, value) : qunsetenv(name); }
+    } restoreRuntime{"XDG_RUNTIME_DIR"}, restoreBus{"DBUS_SESSION_BUS_ADDRESS"};
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     {
         QFile file(dir.filePath(QStringLiteral("Fahrzeuge.dat")));
         QVERIFY(file.open(QIODevice::WriteOnly));

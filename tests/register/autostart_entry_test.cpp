@@ -4,6 +4,7 @@
 #include "platform/syserror.h"
 
 #include "../support/child_process.h"
+#include "../support/key_value.h"
 #include "../support/scoped_env.h"
 #include "../support/temp_dir.h"
 
@@ -23,20 +24,10 @@ namespace {
 
 using test::ListDir;
 using test::ReadBytes;
+using test::ValueOf;
 using test::TempDir;
 using test::WriteBytes;
 namespace fs = std::filesystem;
-
-// The value of `key` in the entry's text, as written (not unescaped).
-std::string ValueOf(const std::string& text, const std::string& key)
-{
-    const std::string prefix = "\n" + key + "=";
-    const auto at = text.find(prefix);
-    if (at == std::string::npos)
-        return "<none>";
-    const auto start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
 
 // The arguments of an Exec value as a desktop reads them, by the rules of
 // the Desktop Entry Specification, written out here on their own: first the

@@ -2,7 +2,9 @@
 # The Debian package: made by tools/make-package.sh, without lintian errors,
 # its menu entry and AppStream metadata valid, installed and removed by apt.
 # The installed program keeps each user's register in the user's data
-# folder, and removing the package leaves it as it was.
+# folder, and removing the package leaves it as it was. The daily reminder's
+# systemd user units are installed, accepted by systemd and enabled for
+# nobody.
 #
 # Installs and removes the package "wagenuhr" on this machine (a copy
 # installed before is purged first), so it needs root and apt's mirror.
@@ -16,6 +18,7 @@ fi
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$(dirname "$0")/checks.sh"
 app_id="de.wagenuhr.Wagenuhr"
+units=("/usr/lib/systemd/user/$app_id-erinnern.service" "/usr/lib/systemd/user/$app_id-erinnern.timer")
 export DEBIAN_FRONTEND=noninteractive
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -71,11 +74,21 @@ check "/usr/bin/FRISTWART installed" test -x /usr/bin/FRISTWART
 files=$(dpkg -L wagenuhr)
 for f in /usr/bin/FRISTWART "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
-  "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" /usr/share/man/man1/FRISTWART.1.gz \
+  "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" /usr/share/man/man1/FRISTWART.1.gz "${units[@]}" \
   /usr/share/doc/wagenuhr/copyright /usr/share/doc/wagenuhr/changelog.gz; do
   check "dpkg -L lists $f" grep -qxF "$f" <<< "$files"
 done
 check "man finds the man page" test "$(man -w FRISTWART 2> /dev/null)" = /usr/share/man/man1/FRISTWART.1.gz
+# With the program and the man page the units name in place; a warning
+# counts as a failure too.
+check "systemd-analyze --user verify accepts the units without a word" bash -c \
+  'out=$(timeout 120 systemd-analyze --user verify "$@" 2>&1); status=$?; printf "%s" "$out"; test "$status" -eq 0 -a -z "$out"' \
+  verify "${units[@]}"
+check "the timer enabled for nobody" \
+  test "$(systemctl --global is-enabled "$app_id-erinnern.timer" 2> /dev/null)" = disabled
+enabled=$(find /etc/systemd /usr/lib/systemd -path '*.wants/*' -name "$app_id*" 2> /dev/null)
+[ -z "$enabled" ] || echo "enabled: $enabled"
+check "no link in a .wants folder" test -z "$enabled"
 
 # Starts the installed program at login as root with a fresh HOME (and the
 # further variables given): nothing is due in the default register, so it
@@ -90,6 +103,7 @@ start_at_login() {
   check "$what: register in $dir" test -s "$dir/Fahrzeuge.dat"
   check "$what: its folder closed to other users" test "$(( 0$(stat -c %a "$dir" 2> /dev/null || echo 777) & 077 ))" -eq 0
   check "$what: no autostart entry written" test ! -e "$home/.config/autostart"
+  check "$what: no systemd unit or link written" test ! -e "$home/.config/systemd"
   registers+=("$dir/Fahrzeuge.dat")
   cp -p "$dir/Fahrzeuge.dat" "$work/register-${#registers[@]}" 2> /dev/null
 }

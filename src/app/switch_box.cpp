@@ -1,0 +1,14 @@
+#include "switch_box.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+
+namespace wagenuhr {
+
+void ShowSwitchState(QCheckBox* box, bool on)
+{
+    const QSignalBlocker blocker(box);
+    box->setChecked(on);
+}
+
+}  // namespace wagenuhr

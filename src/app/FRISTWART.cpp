@@ -7,6 +7,7 @@
 #include "display_check.h"
 #include "font_warm_up.h"
 #include "message_boxes.h"
+#include "single_window.h"
 
 #include "register/application.h"
 #include "register/autostart_entry.h"
@@ -72,6 +73,10 @@ int main(int argc, char* argv[])
             return EXIT_SUCCESS;
     }
 
+    // The launcher's token for the window, before Qt takes it out of the
+    // environment.
+    const QVariantMap platformData = wagenuhr::StartPlatformData();
+
     const std::string whyNoWindow = wagenuhr::WhyNoWindow(argc, argv);
     if (!whyNoWindow.empty()) {
         std::fprintf(stderr, "%s\n", NoWindowLine(login, whyNoWindow).c_str());
@@ -91,8 +96,15 @@ int main(int argc, char* argv[])
     // The menu entry the desktop shows the window under (its icon on Wayland).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(wagenuhr::ApplicationId));
 
+    // A window of this register that is open already comes to the front
+    // instead of a second one; at login too, where it shows what is due.
+    wagenuhr::WindowOnBus bus(wagenuhr::WindowBusName(wagenuhr::PackagedBuild(), dataFile));
+    if (bus.Take(platformData) == wagenuhr::WindowOnBus::Claim::Raised)
+        return EXIT_SUCCESS;
+
     fonts.ListFonts();
     wagenuhr::TForm1 form(folder, today, firstArgument, std::move(readAhead));
+    bus.SetWindow(&form);
     // The window's controls have measured their texts: the list is made.
     fonts.Wait();
     form.show();

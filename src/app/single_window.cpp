@@ -87,15 +87,12 @@ bool BringToFront(QWidget* window, const QVariantMap& platformData, const QStrin
     front->raise();
 
     // Qt's Wayland platform hands the token in XDG_ACTIVATION_TOKEN to the
-    // compositor at the next activation and takes it out of the environment;
-    // one it could not use is not left for the programs this one starts.
+    // compositor at the next activation, and takes it out of the environment
+    // when it does.
     const QString token = platformData.value(TokenKey).toString();
-    const bool withToken = platform.startsWith(QStringLiteral("wayland")) && !token.isEmpty();
-    if (withToken)
+    if (platform.startsWith(QStringLiteral("wayland")) && !token.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     front->activateWindow();
-    if (withToken)
-        qunsetenv("XDG_ACTIVATION_TOKEN");
     return true;
 }
 

@@ -1,0 +1,267 @@
+// A second start of the built program while a window of its register is
+// open, each start a process on a private session bus.
+#include "app/single_window.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+
+#include <memory>
+
+namespace {
+
+const QByteArray NothingDue("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
+
+// A register with a vehicle due this month: at login the window asks.
+QByteArray OneDue()
+{
+    const QDate today = QDate::currentDate();
+    return "2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\nF-1,Kombi," +
+           QString::asprintf("%04d/%02d", today.year(), today.month()).toLatin1() + "\r\n";
+}
+
+// A copy of the program in a folder of its own, with its register.
+class Copy {
+public:
+    explicit Copy(const QByteArray& data = NothingDue)
+    {
+        QVERIFY(dir_.isValid());
+        QVERIFY(QFile::copy(QStringLiteral(FRISTWART_PATH), Program()));
+        QFile file(dir_.filePath(QStringLiteral("Fahrzeuge.dat")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(data), data.size());
+    }
+
+    QString Program() const { return dir_.filePath(QStringLiteral("FRISTWART")); }
+    QString BusName() const
+    {
+        return wagenuhr::WindowBusName(false, dir_.filePath(QStringLiteral("Fahrzeuge.dat")).toStdString());
+    }
+
+    // Starts the program with `argument` ("" for none) and `extra` in its
+    // environment.
+    std::unique_ptr<QProcess> Start(const QString& argument = {}, const QProcessEnvironment& extra = {}) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(extra);
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(Program(), argument.isEmpty() ? QStringList() : QStringList{argument});
+        return process;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Whether `name` gets an owner on the session bus within a while.
+bool NameHeld(const QString& name)
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    for (int i = 0; i < 200; ++i) {
+        if (bus->isServiceRegistered(name))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// Ends a process that is still running.
+void End(QProcess& process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+QProcessEnvironment Variables(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    QProcessEnvironment environment;
+    for (const auto& [name, value] : pairs)
+        environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    return environment;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QProcessEnvironment)
+
+// The name's holder in this process, standing in for the open window: it
+// keeps what it was asked.
+class StandInWindow : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    QList<QVariantMap> asked;
+public slots:
+    Q_SCRIPTABLE void Activate(const QVariantMap& platformData) { asked.append(platformData); }
+};
+
+class SecondStartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void secondStartRaisesTheFirst_data();
+    void secondStartRaisesTheFirst();
+    void secondStartHandsOnItsToken_data();
+    void secondStartHandsOnItsToken();
+    void loginWithNothingDueAsksNobody();
+    void twoStartsAtOnceLeaveOneWindow();
+    void twoRegistersKeepTwoWindows();
+    void withoutASessionBusEachStartOpensAWindow();
+};
+
+void SecondStartTest::initTestCase()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        QSKIP("no session bus (the test runs under dbus-run-session)");
+}
+
+void SecondStartTest::secondStartRaisesTheFirst_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("first");   // the first start's argument
+    QTest::addColumn<QString>("second");  // the second start's
+    QTest::newRow("normal mode twice") << NothingDue << "" << "";
+    QTest::newRow("login while the window is open") << OneDue() << "" << "auto";
+    QTest::newRow("menu entry while the login asks") << OneDue() << "auto" << "";
+}
+
+void SecondStartTest::secondStartRaisesTheFirst()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    Copy copy(data);
+    const std::unique_ptr<QProcess> window = copy.Start(first);
+    QVERIFY(NameHeld(copy.BusName()));
+
+    const std::unique_ptr<QProcess> again =
+        copy.Start(second, Variables({{"XDG_ACTIVATION_TOKEN", "abc"}, {"DESKTOP_STARTUP_ID", "id_TIME7"}}));
+    QVERIFY(again->waitForFinished(20000));
+    QCOMPARE(again->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(again->exitCode(), 0);
+    QCOMPARE(window->state(), QProcess::Running);
+    End(*window);
+}
+
+void SecondStartTest::secondStartHandsOnItsToken_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QProcessEnvironment>("environment");
+    QTest::addColumn<QVariantMap>("expected");
+    const QString token = QStringLiteral("activation-token");
+    const QString startupId = QStringLiteral("desktop-startup-id");
+    QTest::newRow("Wayland token") << "" << Variables({{"XDG_ACTIVATION_TOKEN", "abc"}})
+                                   << QVariantMap{{token, QStringLiteral("abc")}};
+    QTest::newRow("X11 startup id") << "" << Variables({{"DESKTOP_STARTUP_ID", "launcher-1_TIME99"}})
+                                    << QVariantMap{{startupId, QStringLiteral("launcher-1_TIME99")}};
+    QTest::newRow("both, at login") << "auto"
+                                    << Variables({{"XDG_ACTIVATION_TOKEN", "t"}, {"DESKTOP_STARTUP_ID", "s"}})
+                                    << QVariantMap{{token, QStringLiteral("t")}, {startupId, QStringLiteral("s")}};
+    QTest::newRow("neither") << "" << QProcessEnvironment() << QVariantMap();
+}
+
+void SecondStartTest::secondStartHandsOnItsToken()
+{
+    QFETCH(QString, argument);
+    QFETCH(QProcessEnvironment, environment);
+    QFETCH(QVariantMap, expected);
+    Copy copy(OneDue());
+    StandInWindow window;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.registerObject(wagenuhr::WindowObjectPath(copy.BusName()), &window,
+                               QDBusConnection::ExportScriptableSlots));
+    QVERIFY(bus.registerService(copy.BusName()));
+
+    const std::unique_ptr<QProcess> start = copy.Start(argument, environment);
+    // This process answers the call while it waits.
+    QSignalSpy finished(start.get(), &QProcess::finished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(start->exitCode(), 0);
+    QCOMPARE(window.asked, QList<QVariantMap>{expected});
+
+    bus.unregisterService(copy.BusName());
+    bus.unregisterObject(wagenuhr::WindowObjectPath(copy.BusName()));
+}
+
+void SecondStartTest::loginWithNothingDueAsksNobody()
+{
+    Copy copy(NothingDue);
+    StandInWindow window;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.registerObject(wagenuhr::WindowObjectPath(copy.BusName()), &window,
+                               QDBusConnection::ExportScriptableSlots));
+    QVERIFY(bus.registerService(copy.BusName()));
+
+    const std::unique_ptr<QProcess> start = copy.Start(QStringLiteral("auto"));
+    QSignalSpy finished(start.get(), &QProcess::finished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(start->exitCode(), 0);
+    QVERIFY(window.asked.isEmpty());
+
+    bus.unregisterService(copy.BusName());
+    bus.unregisterObject(wagenuhr::WindowObjectPath(copy.BusName()));
+}
+
+void SecondStartTest::twoStartsAtOnceLeaveOneWindow()
+{
+    Copy copy;
+    const std::unique_ptr<QProcess> a = copy.Start();
+    const std::unique_ptr<QProcess> b = copy.Start();
+    QVERIFY(NameHeld(copy.BusName()));
+    // One of them asks the other and ends; the other keeps its window.
+    QTRY_VERIFY_WITH_TIMEOUT(a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning, 20000);
+    QProcess& ended = a->state() == QProcess::NotRunning ? *a : *b;
+    QProcess& open = &ended == a.get() ? *b : *a;
+    QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ended.exitCode(), 0);
+    QCOMPARE(open.state(), QProcess::Running);
+    End(open);
+}
+
+void SecondStartTest::twoRegistersKeepTwoWindows()
+{
+    Copy one;
+    Copy other;
+    QVERIFY(one.BusName() != other.BusName());
+    const std::unique_ptr<QProcess> first = one.Start();
+    QVERIFY(NameHeld(one.BusName()));
+    const std::unique_ptr<QProcess> second = other.Start();
+    QVERIFY(NameHeld(other.BusName()));
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(second->state(), QProcess::Running);
+    End(*first);
+    End(*second);
+}
+
+void SecondStartTest::withoutASessionBusEachStartOpensAWindow()
+{
+    Copy copy;
+    const QProcessEnvironment noBus =
+        Variables({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/wagenuhr-bus"}});
+    const std::unique_ptr<QProcess> first = copy.Start({}, noBus);
+    QVERIFY(first->waitForStarted());
+    const std::unique_ptr<QProcess> second = copy.Start({}, noBus);
+    QVERIFY(second->waitForStarted());
+    // A start that found the first one would end at once; this one keeps
+    // its window open.
+    QVERIFY(!second->waitForFinished(3000));
+    QCOMPARE(first->state(), QProcess::Running);
+    QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(copy.BusName()));
+    End(*first);
+    End(*second);
+}
+
+QTEST_GUILESS_MAIN(SecondStartTest)
+#include "second_start_test.moc"

@@ -1,5 +1,7 @@
 #include "single_window.h"
 
+#include "x11_startup.h"
+
 #include "register/application.h"
 
 #include <QApplication>
@@ -93,6 +95,9 @@ bool BringToFront(QWidget* window, const QVariantMap& platformData, const QStrin
     if (platform.startsWith(QStringLiteral("wayland")) && !token.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     front->activateWindow();
+    // On X11 the launch's startup id does the same.
+    if (platform == QStringLiteral("xcb"))
+        ActivateForStartup(front, platformData.value(StartupIdKey).toString());
     return true;
 }
 

@@ -6,11 +6,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -119,6 +124,7 @@ private slots:
     void twoStartsAtOnceLeaveOneWindow();
     void twoRegistersKeepTwoWindows();
     void withoutASessionBusEachStartOpensAWindow();
+    void onX11TheLaunchEnds();
 };
 
 void SecondStartTest::initTestCase()
@@ -261,6 +267,82 @@ void SecondStartTest::withoutASessionBusEachStartOpensAWindow()
     QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(copy.BusName()));
     End(*first);
     End(*second);
+}
+
+namespace {
+
+// The name of the atom `atom` on `connection`.
+QByteArray AtomName(xcb_connection_t* connection, xcb_atom_t atom)
+{
+    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+    if (!reply)
+        return {};
+    const QByteArray name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+    std::free(reply);
+    return name;
+}
+
+}  // namespace
+
+void SecondStartTest::onX11TheLaunchEnds()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is not installed");
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp")});
+    QVERIFY(xvfb.waitForStarted());
+    while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) {
+    }
+    QVERIFY(xvfb.canReadLine());
+    const QString display = u':' + QString::fromLatin1(xvfb.readLine().trimmed());
+
+    // This process listens on the root window, where the messages to the
+    // window manager and to the launcher go; there is no window manager.
+    xcb_connection_t* x = xcb_connect(display.toLatin1().constData(), nullptr);
+    QVERIFY(!xcb_connection_has_error(x));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x);
+
+    Copy copy;
+    QProcessEnvironment onX = Variables({{"QT_QPA_PLATFORM", "xcb"}});
+    onX.insert(QStringLiteral("DISPLAY"), display);
+    const std::unique_ptr<QProcess> window = copy.Start({}, onX);
+    QVERIFY(NameHeld(copy.BusName()));
+    onX.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("menu-7 Wagenuhr_TIME4711"));
+    const std::unique_ptr<QProcess> again = copy.Start({}, onX);
+    QVERIFY(again->waitForFinished(20000));
+    QCOMPARE(again->exitCode(), 0);
+
+    // What the first sent: the activation at the launch's time, and the
+    // launch's end, in pieces.
+    QList<std::uint32_t> activations;
+    QByteArray startupInfo;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
+                if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                    const QByteArray type = AtomName(x, message->type);
+                    if (type == "_NET_ACTIVE_WINDOW" && message->data.data32[0] == 1)
+                        activations << message->data.data32[1];
+                    else if (type == "_NET_STARTUP_INFO_BEGIN" || type == "_NET_STARTUP_INFO")
+                        startupInfo.append(reinterpret_cast<const char*>(message->data.data8), 20);
+                }
+                std::free(event);
+            }
+            return startupInfo.contains('\0');
+        }(),
+        10000);
+    QCOMPARE(activations, QList<std::uint32_t>{4711});
+    QCOMPARE(startupInfo.left(startupInfo.indexOf('\0')), QByteArray("remove: ID=\"menu-7 Wagenuhr_TIME4711\""));
+    QCOMPARE(window->state(), QProcess::Running);
+    End(*window);
+    xcb_disconnect(x);
+    xvfb.terminate();
+    xvfb.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(SecondStartTest)

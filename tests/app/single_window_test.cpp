@@ -3,6 +3,7 @@
 #include "form_rig.h"
 
 #include "app/single_window.h"
+#include "app/x11_startup.h"
 
 #include <QDialog>
 #include <QDir>
@@ -47,6 +48,8 @@ private slots:
     void closedWindowIsNotBroughtForward();
     void startPlatformDataFromTheEnvironment();
     void holderAnswersActivateOverTheBus();
+    void startupIdOnX11_data();
+    void startupIdOnX11();
 };
 
 void SingleWindowTest::cleanup()
@@ -244,6 +247,29 @@ void SingleWindowTest::holderAnswersActivateOverTheBus()
     QTRY_VERIFY(late.isFinished());
     QVERIFY(late.isError());
     QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+}
+
+void SingleWindowTest::startupIdOnX11_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<uint>("time");
+    QTest::addColumn<QByteArray>("message");  // without its closing nul
+    QTest::newRow("a launcher's id") << "gnome-shell-42-host-FRISTWART-1_TIME123456" << 123456u
+                                     << QByteArray("remove: ID=gnome-shell-42-host-FRISTWART-1_TIME123456");
+    QTest::newRow("the last _TIME counts") << "a_TIME1_TIME2" << 2u << QByteArray("remove: ID=a_TIME1_TIME2");
+    QTest::newRow("no time") << "launch-7" << 0u << QByteArray("remove: ID=launch-7");
+    QTest::newRow("a time that is no number") << "x_TIMEabc" << 0u << QByteArray("remove: ID=x_TIMEabc");
+    QTest::newRow("blanks, quotes and a backslash are quoted")
+        << "a b\"c\\d_TIME9" << 9u << QByteArray("remove: ID=\"a b\\\"c\\\\d_TIME9\"");
+}
+
+void SingleWindowTest::startupIdOnX11()
+{
+    QFETCH(QString, id);
+    QFETCH(uint, time);
+    QFETCH(QByteArray, message);
+    QCOMPARE(wagenuhr::StartupTime(id), time);
+    QCOMPARE(wagenuhr::StartupRemoveMessage(id), message + '\0');
 }
 
 QTEST_MAIN(SingleWindowTest)

@@ -1,4 +1,6 @@
 // The display the window would go to, told before Qt starts.
+#include "xvfb_server.h"
+
 #include "app/display_check.h"
 
 #include <QFile>
@@ -240,16 +242,9 @@ void DisplayCheckTest::xServerThatIsThereAnswers()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("Xvfb is not installed");
-    // Xvfb picks a free display and writes its number once it accepts
-    // clients.
     QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                        QStringLiteral("tcp")});
-    QVERIFY(xvfb.waitForStarted());
-    while (!xvfb.canReadLine() && xvfb.waitForReadyRead(30000)) {
-    }
-    QVERIFY(xvfb.canReadLine());
-    const std::string name = ":" + xvfb.readLine().trimmed().toStdString();
+    const std::string name = StartXvfb(xvfb).toStdString();
+    QVERIFY(!name.empty());
     QVERIFY(wagenuhr::XServerAnswers(name));
     xvfb.terminate();
     QVERIFY(xvfb.waitForFinished());

@@ -1,5 +1,7 @@
 // A second start of the built program while a window of its register is
 // open, each start a process on a private session bus.
+#include "xvfb_server.h"
+
 #include "app/single_window.h"
 
 #include <QDate>
@@ -289,13 +291,8 @@ void SecondStartTest::onX11TheLaunchEnds()
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("Xvfb is not installed");
     QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                        QStringLiteral("tcp")});
-    QVERIFY(xvfb.waitForStarted());
-    while (!xvfb.canReadLine() && xvfb.waitForReadyRead(10000)) {
-    }
-    QVERIFY(xvfb.canReadLine());
-    const QString display = u':' + QString::fromLatin1(xvfb.readLine().trimmed());
+    const QString display = StartXvfb(xvfb);
+    QVERIFY(!display.isEmpty());
 
     // This process listens on the root window, where the messages to the
     // window manager and to the launcher go; there is no window manager.

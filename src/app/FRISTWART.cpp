@@ -99,8 +99,10 @@ int main(int argc, char* argv[])
     // A window of this register that is open already comes to the front
     // instead of a second one; at login too, where it shows what is due.
     wagenuhr::WindowOnBus bus(wagenuhr::WindowBusName(wagenuhr::PackagedBuild(), dataFile));
-    if (bus.Take(platformData) == wagenuhr::WindowOnBus::Claim::Raised)
+    if (bus.Take(platformData) == wagenuhr::WindowOnBus::Claim::Raised) {
+        fonts.Wait();
         return EXIT_SUCCESS;
+    }
 
     fonts.ListFonts();
     wagenuhr::TForm1 form(folder, today, firstArgument, std::move(readAhead));

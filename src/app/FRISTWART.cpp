@@ -1,6 +1,7 @@
 // The program's entry: with "erinnern" the daily check alone; at login, the
 // quick check whether there is anything to show; then names the
-// application, creates the main window and runs the message loop until the
+// application, brings the register's window to the front where one is open
+// already, or creates the main window and runs the message loop until the
 // window is closed.
 #include "Unit1.h"
 #include "daily_reminder.h"

@@ -109,9 +109,28 @@ class StandInWindow : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
+    // Holds `busName` for as long as the object lives.
+    explicit StandInWindow(QString busName) : busName_(std::move(busName))
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        held_ = bus.registerObject(wagenuhr::WindowObjectPath(busName_), this, QDBusConnection::ExportScriptableSlots) &&
+                bus.registerService(busName_);
+    }
+    ~StandInWindow() override
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(busName_);
+        bus.unregisterObject(wagenuhr::WindowObjectPath(busName_));
+    }
+    bool Held() const { return held_; }
+
     QList<QVariantMap> asked;
 public slots:
     Q_SCRIPTABLE void Activate(const QVariantMap& platformData) { asked.append(platformData); }
+
+private:
+    QString busName_;
+    bool held_ = false;
 };
 
 class SecondStartTest : public QObject {
@@ -127,6 +146,7 @@ private slots:
     void twoRegistersKeepTwoWindows();
     void withoutASessionBusEachStartOpensAWindow();
     void onX11TheLaunchEnds();
+    void notificationsOpenRaisesTheWindow();
 };
 
 void SecondStartTest::initTestCase()
@@ -186,11 +206,8 @@ void SecondStartTest::secondStartHandsOnItsToken()
     QFETCH(QProcessEnvironment, environment);
     QFETCH(QVariantMap, expected);
     Copy copy(OneDue());
-    StandInWindow window;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QVERIFY(bus.registerObject(wagenuhr::WindowObjectPath(copy.BusName()), &window,
-                               QDBusConnection::ExportScriptableSlots));
-    QVERIFY(bus.registerService(copy.BusName()));
+    StandInWindow window(copy.BusName());
+    QVERIFY(window.Held());
 
     const std::unique_ptr<QProcess> start = copy.Start(argument, environment);
     // This process answers the call while it waits.
@@ -199,18 +216,13 @@ void SecondStartTest::secondStartHandsOnItsToken()
     QCOMPARE(start->exitCode(), 0);
     QCOMPARE(window.asked, QList<QVariantMap>{expected});
 
-    bus.unregisterService(copy.BusName());
-    bus.unregisterObject(wagenuhr::WindowObjectPath(copy.BusName()));
 }
 
 void SecondStartTest::loginWithNothingDueAsksNobody()
 {
     Copy copy(NothingDue);
-    StandInWindow window;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QVERIFY(bus.registerObject(wagenuhr::WindowObjectPath(copy.BusName()), &window,
-                               QDBusConnection::ExportScriptableSlots));
-    QVERIFY(bus.registerService(copy.BusName()));
+    StandInWindow window(copy.BusName());
+    QVERIFY(window.Held());
 
     const std::unique_ptr<QProcess> start = copy.Start(QStringLiteral("auto"));
     QSignalSpy finished(start.get(), &QProcess::finished);
@@ -218,8 +230,6 @@ void SecondStartTest::loginWithNothingDueAsksNobody()
     QCOMPARE(start->exitCode(), 0);
     QVERIFY(window.asked.isEmpty());
 
-    bus.unregisterService(copy.BusName());
-    bus.unregisterObject(wagenuhr::WindowObjectPath(copy.BusName()));
 }
 
 void SecondStartTest::twoStartsAtOnceLeaveOneWindow()
@@ -340,6 +350,35 @@ void SecondStartTest::onX11TheLaunchEnds()
     xcb_disconnect(x);
     xvfb.terminate();
     xvfb.waitForFinished();
+}
+
+void SecondStartTest::notificationsOpenRaisesTheWindow()
+{
+    // The daily check's notification, clicked with the server's token: the
+    // window it starts finds the open one and hands the token on.
+    Copy copy(OneDue());
+    StandInWindow window(copy.BusName());
+    QVERIFY(window.Held());
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    QProcess server;
+    server.start(QStringLiteral(STAND_IN_PATH),
+                 {state.filePath(QStringLiteral("notify.log")), QStringLiteral("click"), QStringLiteral("tok-9")});
+    QVERIFY(server.waitForReadyRead(10000));
+    QCOMPARE(server.readLine(), QByteArray("bereit\n"));
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    const std::unique_ptr<QProcess> check = copy.Start(QStringLiteral("erinnern"), environment);
+    QSignalSpy finished(check.get(), &QProcess::finished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(check->exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(window.asked.size(), 1, 20000);
+    const QVariantMap expected{{QStringLiteral("activation-token"), QStringLiteral("tok-9")},
+                               {QStringLiteral("desktop-startup-id"), QStringLiteral("tok-9")}};
+    QCOMPARE(window.asked.first(), expected);
+
+    End(server);
 }
 
 QTEST_GUILESS_MAIN(SecondStartTest)

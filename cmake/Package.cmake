@@ -66,7 +66,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wagenuhr-Entwickler <wagenuhr@example.org>"
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window is laid out for Arial's text widths, which Liberation Sans shares.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+# The window is laid out for Arial's text widths, which Liberation Sans shares;
+# on a Wayland session without an X server it needs Qt's Wayland platform.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -12,7 +12,7 @@ packages=(
   locales hyperfine time desktop-file-utils libglib2.0-bin python3 khal
   fontconfig fonts-dejavu-core fonts-liberation2
   qt6ct xvfb libxcb1-dev
-  dbus-daemon dbus-bin
+  dbus-daemon dbus-bin qt6-wayland weston
   systemd
 )
 if [ "${1:-}" = "--package" ]; then

@@ -1,12 +1,14 @@
 // The program's entry: with "erinnern" the daily check alone; at login, the
 // quick check whether there is anything to show; then names the
-// application, creates the main window and runs the message loop until the
+// application, brings the register's window to the front where one is open
+// already, or creates the main window and runs the message loop until the
 // window is closed.
 #include "Unit1.h"
 #include "daily_reminder.h"
 #include "display_check.h"
 #include "font_warm_up.h"
 #include "message_boxes.h"
+#include "single_window.h"
 
 #include "register/application.h"
 #include "register/autostart_entry.h"
@@ -72,6 +74,10 @@ int main(int argc, char* argv[])
             return EXIT_SUCCESS;
     }
 
+    // The launcher's token for the window, before Qt takes it out of the
+    // environment.
+    const QVariantMap platformData = wagenuhr::StartPlatformData();
+
     const std::string whyNoWindow = wagenuhr::WhyNoWindow(argc, argv);
     if (!whyNoWindow.empty()) {
         std::fprintf(stderr, "%s\n", NoWindowLine(login, whyNoWindow).c_str());
@@ -91,8 +97,17 @@ int main(int argc, char* argv[])
     // The menu entry the desktop shows the window under (its icon on Wayland).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(wagenuhr::ApplicationId));
 
+    // A window of this register that is open already comes to the front
+    // instead of a second one; at login too, where it shows what is due.
+    wagenuhr::WindowOnBus bus(wagenuhr::WindowBusName(wagenuhr::PackagedBuild(), dataFile));
+    if (bus.Take(platformData) == wagenuhr::WindowOnBus::Claim::Raised) {
+        fonts.Wait();
+        return EXIT_SUCCESS;
+    }
+
     fonts.ListFonts();
     wagenuhr::TForm1 form(folder, today, firstArgument, std::move(readAhead));
+    bus.SetWindow(&form);
     // The window's controls have measured their texts: the list is made.
     fonts.Wait();
     form.show();

@@ -28,6 +28,7 @@ enum class Display {
     Offscreen,    // Qt's offscreen platform
     None,         // no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM
     Unreachable,  // a DISPLAY that names no X server
+    WaylandGone,  // a WAYLAND_DISPLAY that names no compositor, no DISPLAY
 };
 
 }  // namespace
@@ -82,6 +83,16 @@ void ProgramTest::endsWithoutItsWindow_data()
     QTest::newRow("normal mode, no display")
         << "" << QByteArray() << Display::None << 1
         << "Wagenuhr: Das Fenster kann nicht gezeigt werden (" + noDisplay + ")." << QByteArray();
+    QTest::newRow("normal mode, Wayland compositor unreachable")
+        << "" << QByteArray() << Display::WaylandGone << 1
+        << "Wagenuhr: Das Fenster kann nicht gezeigt werden (der Wayland-Bildschirm \"kein-wayland\" ist nicht "
+           "erreichbar)."
+        << QByteArray();
+    QTest::newRow("auto, one due, Wayland compositor unreachable")
+        << "auto" << RegisterWithDue(1) << Display::WaylandGone << 1
+        << "Wagenuhr: 1 Fahrzeug ist diesen Monat fällig" +
+               cannot.arg(QStringLiteral("der Wayland-Bildschirm \"kein-wayland\" ist nicht erreichbar"))
+        << RegisterWithDue(1);
     QTest::newRow("normal mode, X server unreachable")
         << "/auto" << RegisterWithDue(1) << Display::Unreachable << 1
         << "Wagenuhr: Das Fenster kann nicht gezeigt werden (" + unreachable + ")." << RegisterWithDue(1);
@@ -111,12 +122,15 @@ void ProgramTest::endsWithoutItsWindow()
     }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         environment.remove(QString::fromLatin1(name));
     if (display == Display::Offscreen)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     else if (display == Display::Unreachable)
         environment.insert(QStringLiteral("DISPLAY"), QStringLiteral("kein-Bildschirm"));
+    else if (display == Display::WaylandGone)
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("kein-wayland"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), elsewhere.path());
 
     QProcess process;
     process.setWorkingDirectory(elsewhere.path());

@@ -35,7 +35,8 @@ const QByteArray ThreeVehicles("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                                "A-1,Erster,2027/03\r\nC-3,Dritter,2027/13\r\nB-2,Zweiter,2028/11\r\n");
 
 const QStringList MenuTexts{QStringLiteral("B&earbeiten"), QStringLiteral("&Löschen"),
-                            QStringLiteral("HU &erledigt …"), QStringLiteral("Als &Kalender exportieren …")};
+                            QStringLiteral("HU &erledigt …"), QStringLiteral("Als &Kalender exportieren …"),
+                            QStringLiteral("&Drucken …"), QStringLiteral("Als &PDF speichern …")};
 
 // Watches for a popup menu or a modal dialog of type T and hands each one,
 // once, to `act`.

@@ -1,6 +1,7 @@
 // The grid's context menu: how it opens, where it does not, and its
 // commands, the calendar export through the file dialog among them (print
 // and PDF have tests of their own).
+#include "file_size_limit.h"
 #include "form_rig.h"
 #include "menu_rig.h"
 
@@ -22,9 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using wagenuhr::TForm1;
 using wagenuhr::YearMonth;
@@ -321,20 +320,13 @@ void PopupTest::failedCalendarExportShowsTheErrorBox()
     });
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     const QStringList before = QDir(home_.path()).entryList(QDir::Files | QDir::Hidden);
-    // A file size limit below the calendar's size, also for root.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit lowered = old;
-    lowered.rlim_cur = 100;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &lowered);
     {
+        // Below the calendar's size.
+        const FileSizeLimit limit(100);
         WhenShown<QMenu> menus(Choose(QStringLiteral("Als &Kalender exportieren …")));
         RightClick(form, CellCentre(form, 0));
         QTRY_COMPARE(s.rig.boxes.Seen().size(), 1);
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
     QCOMPARE(dialogs.count, 1);
     QCOMPARE(s.rig.boxes.SeenTexts(),
              QStringList{QStringLiteral("Datei \"%1\" kann nicht erstellt werden. File too large.").arg(target)});

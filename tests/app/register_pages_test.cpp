@@ -2,6 +2,7 @@
 // pdftotext as a viewer shows them: the parts of every page, the rows in
 // order and whole on one page, the states in words, long cells cut with "…",
 // and a PDF that cannot be written.
+#include "file_size_limit.h"
 #include "pdf_text.h"
 
 #include "app/ansi_text.h"
@@ -18,9 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using wagenuhr::RegisterPages;
@@ -361,21 +360,14 @@ void RegisterPagesTest::failedWriteKeepsTheOldFile()
     std::vector<Vehicle> vehicles;
     for (int i = 1; i <= 300; ++i)
         vehicles.push_back({Plate(i), "Kombi", "2030/01"});
-    // A file size limit below the PDF's size, also for root.
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit lowered = previous;
-    lowered.rlim_cur = 20000;
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &lowered);
     QString message;
     try {
+        // Below the PDF's size.
+        const FileSizeLimit limit(20000);
         Save(TableOf(vehicles), name);
     } catch (const wagenuhr::EFCreateError& e) {
         message = QString::fromUtf8(e.what());
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, handler);
     QCOMPARE(message, QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, reason));
     if (old) {
         QFile file(path);

@@ -1,8 +1,9 @@
 #include "register_pages.h"
 
 #include "ansi_text.h"
-#include "message_boxes.h"
 #include "vehicle_table_model.h"
+
+#include "register/application.h"
 
 #include <QFontMetricsF>
 #include <QPageSize>

@@ -3,7 +3,7 @@
 #include "register_pages.h"
 
 #include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/safe_save.h"
 
 #include <QIODevice>
 #include <QPdfWriter>

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QPageRanges>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +114,8 @@ private slots:
     void pageTooShortForARowCutsItsCells();
     void registerWithoutVehicles();
     void onlyThePagesAskedFor();
+    void printerPrintsTheRangeChosen_data();
+    void printerPrintsTheRangeChosen();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
 
@@ -335,6 +338,45 @@ void RegisterPagesTest::onlyThePagesAskedFor()
     QVERIFY(texts[0].contains(QStringLiteral("Seite 2 von %1").arg(count)));
     QVERIFY(texts[0].contains(QStringLiteral("Kennzeichen")));
     QVERIFY(!texts[0].contains(QString::fromStdString(Plate(1) + "  ")));
+}
+
+void RegisterPagesTest::printerPrintsTheRangeChosen_data()
+{
+    QTest::addColumn<bool>("range");  // the user chose pages 2 to 3 in the print dialog
+    QTest::newRow("all pages") << false;
+    QTest::newRow("pages 2 to 3") << true;
+}
+
+// A printer as the print dialog leaves it: printing to a PDF file, as Qt
+// does where no printer is installed.
+void RegisterPagesTest::printerPrintsTheRangeChosen()
+{
+    QFETCH(bool, range);
+    std::vector<Vehicle> vehicles;
+    for (int i = 1; i <= 150; ++i)
+        vehicles.push_back({Plate(i), "Kombi", "2030/01"});
+    const VehicleTable table = TableOf(vehicles);
+    const RegisterPages pages(table, March2027, PrintedOn);
+    const QString path = dir_.filePath(QStringLiteral("gedruckt.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(wagenuhr::RegisterPageLayout());
+    // The range stays set while the dialog's choice is all pages.
+    printer.setFromTo(2, 3);
+    printer.setPrintRange(range ? QPrinter::PageRange : QPrinter::AllPages);
+    const int total = wagenuhr::PrintRegister(pages, printer);
+    QVERIFY(total >= 4);
+    const QStringList texts = PdfPageTexts(path);
+    const QList<int> printed = range ? QList<int>{2, 3} : [total] {
+        QList<int> all;
+        for (int page = 1; page <= total; ++page)
+            all << page;
+        return all;
+    }();
+    QCOMPARE(texts.size(), printed.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QVERIFY(texts[i].contains(QStringLiteral("Seite %1 von %2").arg(printed[i]).arg(total)));
 }
 
 void RegisterPagesTest::failedWriteKeepsTheOldFile_data()

@@ -56,6 +56,15 @@ std::string Plate(int i)
     return "AB-X " + std::to_string(1000 + i);
 }
 
+// `count` vehicles alike but for their plates, due in a later year.
+std::vector<Vehicle> Kombis(int count)
+{
+    std::vector<Vehicle> vehicles;
+    for (int i = 1; i <= count; ++i)
+        vehicles.push_back({Plate(i), "Kombi", "2030/01"});
+    return vehicles;
+}
+
 // The due dates of the five states against March 2027, with their words.
 const std::vector<std::pair<std::string, QString>> DueAndWord{{"2027/02", QStringLiteral("überfällig")},
                                                               {"2027/03", QStringLiteral("fällig")},
@@ -315,9 +324,7 @@ void RegisterPagesTest::registerWithoutVehicles()
 // A printer's page range: only those pages, numbered within the whole.
 void RegisterPagesTest::onlyThePagesAskedFor()
 {
-    std::vector<Vehicle> vehicles;
-    for (int i = 1; i <= 150; ++i)
-        vehicles.push_back({Plate(i), "Kombi", "2030/01"});
+    const std::vector<Vehicle> vehicles = Kombis(150);
     const VehicleTable table = TableOf(vehicles);
     const RegisterPages pages(table, March2027, PrintedOn);
     const QString path = dir_.filePath(QStringLiteral("seite2.pdf"));
@@ -352,9 +359,7 @@ void RegisterPagesTest::printerPrintsTheRangeChosen_data()
 void RegisterPagesTest::printerPrintsTheRangeChosen()
 {
     QFETCH(bool, range);
-    std::vector<Vehicle> vehicles;
-    for (int i = 1; i <= 150; ++i)
-        vehicles.push_back({Plate(i), "Kombi", "2030/01"});
+    const std::vector<Vehicle> vehicles = Kombis(150);
     const VehicleTable table = TableOf(vehicles);
     const RegisterPages pages(table, March2027, PrintedOn);
     const QString path = dir_.filePath(QStringLiteral("gedruckt.pdf"));
@@ -399,9 +404,7 @@ void RegisterPagesTest::failedWriteKeepsTheOldFile()
         file.write("alt");
     }
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
-    std::vector<Vehicle> vehicles;
-    for (int i = 1; i <= 300; ++i)
-        vehicles.push_back({Plate(i), "Kombi", "2030/01"});
+    const std::vector<Vehicle> vehicles = Kombis(300);
     QString message;
     try {
         // Below the PDF's size.

@@ -14,6 +14,7 @@ packages=(
   qt6ct xvfb libxcb1-dev
   dbus-daemon dbus-bin qt6-wayland weston
   systemd
+  poppler-utils
 )
 if [ "${1:-}" = "--package" ]; then
   packages+=(dpkg-dev file lintian appstream man-db)

@@ -6,6 +6,9 @@
 #include "event_frame.h"
 #include "focus_button.h"
 #include "message_boxes.h"
+#include "register_pages.h"
+#include "register_pdf.h"
+#include "save_dialog.h"
 #include "switch_box.h"
 #include "vehicle_grid.h"
 
@@ -22,12 +25,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
+#include <QDate>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include <cstdio>
 #include <initializer_list>
@@ -134,6 +138,8 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, PopupLoeschen, &QAction::triggered, &TForm1::BitBtn3Click, BitBtn3);
     ConnectHandler(this, PopupHUErledigt, &QAction::triggered, &TForm1::PopupHUErledigtClick);
     ConnectHandler(this, PopupKalender, &QAction::triggered, &TForm1::PopupKalenderClick);
+    ConnectHandler(this, PopupDrucken, &QAction::triggered, &TForm1::PopupDruckenClick);
+    ConnectHandler(this, PopupPDF, &QAction::triggered, &TForm1::PopupPDFClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
 }
 
@@ -171,6 +177,11 @@ void TForm1::CreatePopupMenu()
     PopupLoeschen = PopupMenu1->addAction(QStringLiteral("&Löschen"));
     PopupHUErledigt = PopupMenu1->addAction(QStringLiteral("HU &erledigt …"));
     PopupKalender = PopupMenu1->addAction(QStringLiteral("Als &Kalender exportieren …"));
+    PopupDrucken = PopupMenu1->addAction(QStringLiteral("&Drucken …"));
+    PopupPDF = PopupMenu1->addAction(QStringLiteral("Als &PDF speichern …"));
+    // Printing is also at hand in the whole window, by the desktop's key.
+    PopupDrucken->setShortcut(QKeySequence::Print);
+    addAction(PopupDrucken);
 }
 
 void TForm1::FocusChanged(QWidget* old, QWidget* now)
@@ -303,21 +314,43 @@ void TForm1::PopupHUErledigtClick(QObject*)
 
 void TForm1::PopupKalenderClick(QObject*)
 {
-    QFileDialog dialog(this, QStringLiteral("Als Kalender exportieren"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("iCalendar (*.ics)"), QStringLiteral("Alle Dateien (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("ics"));
-    dialog.setDirectory(QDir::home());
-    dialog.selectFile(QDir::home().filePath(QStringLiteral("Fahrzeuge.ics")));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<std::string> path =
+        AskSavePath(this, QStringLiteral("Als Kalender exportieren"), QStringLiteral("iCalendar (*.ics)"),
+                    QStringLiteral("Fahrzeuge.ics"));
+    if (!path)
         return;
-    const std::string path = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
-    const CalendarExport written = ExportCalendar(StringGrid1->Table(), path);
+    const CalendarExport written = ExportCalendar(StringGrid1->Table(), *path);
     ShowMessage(QStringLiteral("Kalender gespeichert: %1, %2 ausgelassen.")
                     .arg(Counted(written.events, "Termin", "Termine"))
                     .arg(Counted(written.skipped, "Fahrzeug", "Fahrzeuge")));
+}
+
+void TForm1::PopupDruckenClick(QObject*)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(RegisterPageLayout());
+    printer.setDocName(RegisterPagesTitle());
+    const RegisterPages pages(StringGrid1->Table(), today_, QDate::currentDate());
+    // The preview's print button opens the print dialog, where the user
+    // chooses the printer, the pages and the copies.
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Drucken"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&pages](QPrinter* chosen) { PrintRegister(pages, *chosen); });
+    preview.exec();
+}
+
+void TForm1::PopupPDFClick(QObject*)
+{
+    const std::optional<std::string> path =
+        AskSavePath(this, QStringLiteral("Als PDF speichern"), QStringLiteral("PDF-Dokument (*.pdf)"),
+                    QStringLiteral("Fahrzeuge.pdf"));
+    if (!path)
+        return;
+    const RegisterPdf written = SaveRegisterPdf(StringGrid1->Table(), today_, QDate::currentDate(), *path);
+    ShowMessage(QStringLiteral("PDF gespeichert: %1 auf %2.")
+                    .arg(Counted(written.vehicles, "Fahrzeug", "Fahrzeuge"))
+                    .arg(Counted(written.pages, "Seite", "Seiten")));
 }
 
 void TForm1::BitBtn3Click(QObject*)

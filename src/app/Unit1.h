@@ -10,7 +10,8 @@
 //   BitBtn2           "B&earbeiten": Panel1 for the current vehicle (also a double click)
 //   BitBtn3           "&Löschen": deletes the current vehicle
 //   PopupMenu1        the grid's context menu: PopupBearbeiten, PopupLoeschen,
-//                     PopupHUErledigt, PopupKalender
+//                     PopupHUErledigt, PopupKalender, PopupDrucken (also
+//                     Strg+P in the whole window), PopupPDF
 //   Panel1            the entry panel, over the grid and the buttons:
 //     Label2, Edit_Kennzeichen            "Kennzeichen:" and the plate
 //     Label3, Edit_Fahrzeug               "Fahrzeug:" and the vehicle
@@ -98,6 +99,11 @@ public:
     void PopupHUErledigtClick(QObject* Sender);
     // "Als &Kalender exportieren …": the due dates as a calendar file.
     void PopupKalenderClick(QObject* Sender);
+    // "&Drucken …": the register's pages in the print preview, printed from
+    // there.
+    void PopupDruckenClick(QObject* Sender);
+    // "Als &PDF speichern …": the same pages as a PDF file.
+    void PopupPDFClick(QObject* Sender);
 
     QLabel* Label1;
     QLabel* LabelAnzahl;
@@ -143,12 +149,14 @@ public:
     PanelControls& Panels();
 
     // The grid's context menu: "B&earbeiten", "&Löschen", "HU &erledigt …",
-    // "Als &Kalender exportieren …".
+    // "Als &Kalender exportieren …", "&Drucken …", "Als &PDF speichern …".
     QMenu* PopupMenu1;
     QAction* PopupBearbeiten;
     QAction* PopupLoeschen;
     QAction* PopupHUErledigt;
     QAction* PopupKalender;
+    QAction* PopupDrucken;
+    QAction* PopupPDF;
 
 private:
     void CreateControls();

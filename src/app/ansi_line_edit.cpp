@@ -25,7 +25,7 @@ AnsiLineEdit::AnsiLineEdit(QWidget* parent) : QLineEdit(parent)
 bool AnsiLineEdit::Holds(std::string_view bytes) const
 {
     // Every Windows-1252 character is one UTF-16 unit, as the field counts.
-    return bytes.size() <= static_cast<std::size_t>(std::max(maxLength(), 0));
+    return bytes.size() <= std::min(static_cast<std::size_t>(std::max(maxLength(), 0)), EditableLength);
 }
 
 }  // namespace wagenuhr

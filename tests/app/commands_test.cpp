@@ -223,6 +223,8 @@ private slots:
     void longCellIsSavedWhole();
     void cellLongerThanTheFieldIsNotOpened_data();
     void cellLongerThanTheFieldIsNotOpened();
+    void cellTooLongToEditIsNotOpened_data();
+    void cellTooLongToEditIsNotOpened();
     void copyTakesTheCellWhole();
     void infoPanelClosesOnEveryClick_data();
     void infoPanelClosesOnEveryClick();
@@ -1127,6 +1129,52 @@ void CommandsTest::cellLongerThanTheFieldIsNotOpened()
     QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(field->text().size(), 101);
     QCOMPARE(s.rig.boxes.Seen().size(), 1);
+}
+
+void CommandsTest::cellTooLongToEditIsNotOpened_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("opens");
+    const int limit = static_cast<int>(wagenuhr::AnsiLineEdit::EditableLength);
+    for (const int col : {0, 1}) {
+        const char* name = col == 0 ? "plate" : "description";
+        QTest::addRow("%s at the limit", name) << col << limit << true;
+        QTest::addRow("%s one above", name) << col << limit + 1 << false;
+    }
+}
+
+// A cell the fields could take but not edit at typing speed is refused as
+// one they cannot take; one at the limit opens and is saved whole.
+void CommandsTest::cellTooLongToEditIsNotOpened()
+{
+    QFETCH(int, col);
+    QFETCH(int, length);
+    QFETCH(bool, opens);
+    const QByteArray cell = LongCell(length);
+    const QByteArray data = TwoVehiclesWith(col, cell);
+    Started s(data);
+    TForm1& form = *s.form;
+    wagenuhr::AnsiLineEdit* field = col == 0 ? form.Panels().Edit_Kennzeichen : form.Panels().Edit_Fahrzeug;
+    QVERIFY(field->maxLength() > length);
+    if (!opens)
+        s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    OpenCurrentRow(form, QStringLiteral("Alt+E"));
+    if (!opens) {
+        QTRY_COMPARE(s.rig.boxes.SeenTexts(),
+                     QStringList{QStringLiteral("Der Eintrag ist zu lang zum Bearbeiten und bleibt unverändert.")});
+        QVERIFY(!form.Panels().Panel1->isVisible());
+        QVERIFY(field->text().isEmpty());
+        QCOMPARE(s.rig.ReadData(), data);
+        return;
+    }
+    QVERIFY(form.Panels().Panel1->isVisible());
+    QCOMPARE(field->text().size(), length);
+    QTRY_COMPARE(Focused(), form.Panels().BitBtn5);
+    QTest::keyClick(Focused(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(s.rig.boxes.Seen().size(), 0);
+    QVERIFY(!form.Panels().Panel1->isVisible());
+    QVERIFY(s.rig.ReadData() == data);
 }
 
 void CommandsTest::copyTakesTheCellWhole()

@@ -29,6 +29,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QPrintPreviewDialog>
 #include <QMenu>
 #include <QFile>
 #include <QFrame>
@@ -348,6 +349,8 @@ public:
     long saves() const { return saves_; }
     long menuSteps() const { return menuSteps_; }
     int calendars() const { return calendars_; }
+    int pdfs() const { return pdfs_; }
+    int previews() const { return previews_; }
     long boxes() const { return questions_ + notices_ + errorBoxes_; }
     long questions() const { return questions_; }
     long notices() const { return notices_; }
@@ -360,7 +363,8 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
                 SeeBox(*box);
                 boxTimer_.start();
-            } else if (qobject_cast<QMenu*>(watched) || qobject_cast<QFileDialog*>(watched)) {
+            } else if (qobject_cast<QMenu*>(watched) || qobject_cast<QFileDialog*>(watched) ||
+                       qobject_cast<QPrintPreviewDialog*>(watched)) {
                 popup_ = static_cast<QWidget*>(watched);
                 popupTimer_.start();
             }
@@ -530,9 +534,10 @@ private:
         }
     }
 
-    // Runs inside the context menu's or the file dialog's own event loop
-    // until it is gone: picks an entry of the menu, or closes it; closes the
-    // file dialog, or saves the calendar under a new name in the home folder.
+    // Runs inside the context menu's, the file dialog's or the print
+    // preview's own event loop until it is gone: picks an entry of the menu,
+    // or closes it; closes the file dialog, or saves the calendar or the PDF
+    // under a new name in the home folder; closes the preview.
     void PopupStep()
     {
         if (!popup_ || !popup_->isVisible()) {
@@ -557,6 +562,18 @@ private:
                                   menu->actionGeometry(entries[Below(static_cast<int>(entries.size()))]).center());
             return;
         }
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(popup_.data())) {
+            if (!preview->isActiveWindow()) {
+                preview->activateWindow();
+                return;
+            }
+            ++currentStep;
+            ++actions_;
+            ++boxActions_;
+            ++previews_;
+            QTest::keyClick(preview->windowHandle(), Qt::Key_Escape);
+            return;
+        }
         auto* dialog = qobject_cast<QFileDialog*>(popup_.data());
         if (!dialog)
             return;
@@ -574,7 +591,10 @@ private:
         }
         // A name not taken yet, so that the dialog asks nothing more.
         name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("Kalender-%1.ics").arg(++calendars_));
+        if (dialog->defaultSuffix() == QStringLiteral("pdf"))
+            QTest::keyClicks(name, QStringLiteral("Liste-%1.pdf").arg(++pdfs_));
+        else
+            QTest::keyClicks(name, QStringLiteral("Kalender-%1.ics").arg(++calendars_));
         QTest::keyClick(name, Qt::Key_Return);
     }
 
@@ -597,6 +617,7 @@ private:
             ++notices_;
             if (text != QStringLiteral("Bitte alle Felder ausfüllen!") &&
                 !text.startsWith(QStringLiteral("Kalender gespeichert: ")) &&
+                !text.startsWith(QStringLiteral("PDF gespeichert: ")) &&
                 text != QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!"))
                 Fail(QStringLiteral("unexpected notice \"%1\"").arg(text));
             break;
@@ -670,6 +691,8 @@ private:
     QTimer popupTimer_;
     QPointer<QWidget> popup_;
     int calendars_ = 0;
+    int pdfs_ = 0;
+    int previews_ = 0;
     long menuSteps_ = 0;
     FileStamp lastFile_;
     QString failure_;
@@ -784,9 +807,10 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     clock.start();
     monkey.Run(actions);
     qInfo("start %u: %ld actions (%ld on boxes and menus), %ld saves, %ld boxes (%ld questions, %ld notices, %ld error "
-          "boxes), %ld steps in context menus, %d calendars in %.1f s",
+          "boxes), %ld steps in context menus, %d calendars, %d PDFs, %d print previews in %.1f s",
           currentStart, monkey.actions(), monkey.boxActions(), monkey.saves(), monkey.boxes(), monkey.questions(),
-          monkey.notices(), monkey.errorBoxes(), monkey.menuSteps(), monkey.calendars(),
+          monkey.notices(), monkey.errorBoxes(), monkey.menuSteps(), monkey.calendars(), monkey.pdfs(),
+          monkey.previews(),
           static_cast<double>(clock.elapsed()) / 1000.0);
 
     qInstallMessageHandler(previousMessageHandler);
@@ -803,6 +827,8 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     QVERIFY(monkey.errorBoxes() > 0);
     QVERIFY(monkey.menuSteps() > 0);
     QVERIFY(monkey.calendars() > 0);
+    QVERIFY(monkey.pdfs() > 0);
+    QVERIFY(monkey.previews() > 0);
 }
 
 QTEST_MAIN(MonkeyTest)

@@ -1,0 +1,80 @@
+// The register on paper: the pages that "&Drucken …" prints, its preview
+// shows and "Als &PDF speichern …" writes, all painted by Paint.
+//
+// Every page carries the title "Wagenuhr – Fahrzeugliste" with the date of
+// the printout ("Stand: 17.12.2026"), the column heads Kennzeichen, Fahrzeug,
+// TÜV/HU and Status, and at its foot "Seite N von M". Below the heads the
+// vehicles follow in the grid's order, each row with the state of its due
+// date in words ("überfällig", "fällig", "bald fällig"), so that the marks
+// survive black-and-white paper. The text is black; the lines and the shade
+// of the heads are light and carry nothing the words do not.
+//
+// A cell wraps at word boundaries (within a word where it has to) onto at
+// most MaxCellLines lines; what does not fit is cut, and the cut is shown by
+// "…". A row is never split across pages. On a page too short for a row of
+// MaxCellLines lines the cells are cut to the lines the page has room for.
+//
+// The pages take the rows the grid shows: at most VehicleTableModel::RowLimit
+// vehicles, each cell read up to ShownLength characters, far more than
+// MaxCellLines lines of a column hold.
+#pragma once
+
+#include "register/due_date.h"
+#include "register/vehicle_table.h"
+
+#include <QDate>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QString>
+
+#include <cstdint>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace wagenuhr {
+
+class RegisterPages {
+public:
+    static constexpr int MaxCellLines = 3;
+
+    // The pages of `table`'s vehicles (rows 1 and up), their states against
+    // `today`, printed on `printedOn`. The table must outlive this object
+    // and stay unchanged while it paints.
+    RegisterPages(const VehicleTable& table, YearMonth today, QDate printedOn);
+
+    // Lays the rows out on `device`'s pages (a first pass that only counts
+    // them), then paints every page, or those in `ranges` where it names any
+    // (page numbers from 1). Returns the number of pages of the whole
+    // printout.
+    int Paint(QPagedPaintDevice& device, const QPageRanges& ranges = {}) const;
+
+    // The number of pages on `device`, without painting.
+    int PageCount(QPagedPaintDevice& device) const;
+
+    // How many vehicles the pages list.
+    std::int32_t Vehicles() const { return lastRow_ - 1; }
+
+private:
+    const VehicleTable& table_;
+    YearMonth today_;
+    QDate printedOn_;
+    std::int32_t lastRow_;  // one past the last row printed
+};
+
+// Paints the pages on `printer`, only those of its page range where the
+// user chose one in the print dialog; returns the number of pages.
+int PrintRegister(const RegisterPages& pages, QPrinter& printer);
+
+// The page the printout is laid out for unless the user chooses another: A4
+// portrait with margins of 15 mm.
+QPageLayout RegisterPageLayout();
+
+// The state column's word for a due date in `state`; empty for a date further
+// off and for one that is no date.
+QString StateWord(DueState state);
+
+// "Wagenuhr – Fahrzeugliste": the title of every page and of the document.
+QString RegisterPagesTitle();
+
+}  // namespace wagenuhr

@@ -1,0 +1,427 @@
+// The register's pages, written as a PDF and read back by pdfinfo and
+// pdftotext as a viewer shows them: the parts of every page, the rows in
+// order and whole on one page, the states in words, long cells cut with "…",
+// and a PDF that cannot be written.
+#include "file_size_limit.h"
+#include "pdf_text.h"
+
+#include "app/ansi_text.h"
+#include "app/register_pages.h"
+#include "app/register_pdf.h"
+
+#include "platform/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageRanges>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using wagenuhr::RegisterPages;
+using wagenuhr::VehicleTable;
+using wagenuhr::YearMonth;
+
+namespace {
+
+const YearMonth March2027{2027, 3};
+// A day and a month of one digit each: the date is written zero-filled.
+const QDate PrintedOn(2027, 3, 5);
+
+struct Vehicle {
+    std::string plate;
+    std::string description;
+    std::string due;
+};
+
+VehicleTable TableOf(const std::vector<Vehicle>& vehicles)
+{
+    VehicleTable table;
+    table.SetRowCount(static_cast<std::int32_t>(vehicles.size()) + 1);
+    table.AssignRow(0, std::vector<std::string>{"Kennzeichen", "Fahrzeug", "T\xDCV/HU"});
+    for (std::size_t i = 0; i < vehicles.size(); ++i)
+        table.AssignRow(static_cast<std::int32_t>(i) + 1,
+                        std::vector<std::string>{vehicles[i].plate, vehicles[i].description, vehicles[i].due});
+    return table;
+}
+
+// Plates no one of which is part of another: "AB-X 1001", "AB-X 1002" …
+std::string Plate(int i)
+{
+    return "AB-X " + std::to_string(1000 + i);
+}
+
+// `count` vehicles alike but for their plates, due in a later year.
+std::vector<Vehicle> Kombis(int count)
+{
+    std::vector<Vehicle> vehicles;
+    for (int i = 1; i <= count; ++i)
+        vehicles.push_back({Plate(i), "Kombi", "2030/01"});
+    return vehicles;
+}
+
+// The due dates of the five states against March 2027, with their words.
+const std::vector<std::pair<std::string, QString>> DueAndWord{{"2027/02", QStringLiteral("überfällig")},
+                                                              {"2027/03", QStringLiteral("fällig")},
+                                                              {"2027/04", QStringLiteral("bald fällig")},
+                                                              {"2031/09", QString()},
+                                                              {"2027/1x", QString()}};
+
+// The fields of a line as pdftotext lays them out: text apart by two blanks
+// or more.
+QStringList Fields(const QString& line)
+{
+    return line.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+}
+
+// The lines of the row that begins with `plate` on `page`: its own line and
+// those below it up to the next row or the foot (continuation lines start
+// with blanks, under the later columns).
+QStringList RowLines(const QString& page, const QString& plate)
+{
+    const QStringList lines = page.split(QChar(u'\n'));
+    QStringList row;
+    for (const QString& line : lines) {
+        if (row.isEmpty()) {
+            if (line.startsWith(plate + QStringLiteral("  ")))
+                row << line;
+            continue;
+        }
+        if (line.trimmed().isEmpty() || !line.front().isSpace() || line.trimmed().startsWith(QStringLiteral("Seite ")))
+            break;
+        row << line;
+    }
+    return row;
+}
+
+// On which pages the row of `plate` begins.
+QList<int> PagesWith(const QStringList& pages, const QString& plate)
+{
+    QList<int> found;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (!RowLines(pages[i], plate).isEmpty())
+            found << static_cast<int>(i) + 1;
+    }
+    return found;
+}
+
+}  // namespace
+
+class RegisterPagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyPageHasItsHeadAndFoot();
+    void rowsInOrderEachOnOnePageWithItsState();
+    void longCellIsWrappedOrCut_data();
+    void longCellIsWrappedOrCut();
+    void pageTooShortForARowCutsItsCells();
+    void registerWithoutVehicles();
+    void onlyThePagesAskedFor();
+    void printerPrintsTheRangeChosen_data();
+    void printerPrintsTheRangeChosen();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+
+private:
+    QString Save(const VehicleTable& table, const QString& name = QStringLiteral("Fahrzeuge.pdf"));
+    QTemporaryDir dir_;
+    int written_ = 0;
+};
+
+void RegisterPagesTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+}
+
+QString RegisterPagesTest::Save(const VehicleTable& table, const QString& name)
+{
+    const QString path = dir_.filePath(name);
+    written_ = wagenuhr::SaveRegisterPdf(table, March2027, PrintedOn, QFile::encodeName(path).toStdString()).pages;
+    return path;
+}
+
+void RegisterPagesTest::everyPageHasItsHeadAndFoot()
+{
+    std::vector<Vehicle> vehicles;
+    for (int i = 1; i <= 150; ++i)
+        vehicles.push_back({Plate(i), "Kombi " + std::to_string(i), "2030/01"});
+    const QString path = Save(TableOf(vehicles));
+    const int pages = PdfPageCount(path);
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QCOMPARE(written_, pages);
+    QVERIFY(PdfInfo(path).contains(QStringLiteral("(A4)")));
+    QVERIFY(PdfInfo(path).contains(QStringLiteral("Title:           Wagenuhr – Fahrzeugliste")));
+    const QStringList texts = PdfPageTexts(path);
+    QCOMPARE(texts.size(), pages);
+    for (int page = 1; page <= pages; ++page) {
+        const QStringList lines = texts[page - 1].split(QChar(u'\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(Fields(lines[0]), (QStringList{QStringLiteral("Wagenuhr – Fahrzeugliste"), QStringLiteral("Stand: 05.03.2027")}));
+        QCOMPARE(Fields(lines[1]), (QStringList{QStringLiteral("Kennzeichen"), QStringLiteral("Fahrzeug"),
+                                                QStringLiteral("TÜV/HU"), QStringLiteral("Status")}));
+        QCOMPARE(lines.back().trimmed(), QStringLiteral("Seite %1 von %2").arg(page).arg(pages));
+    }
+}
+
+void RegisterPagesTest::rowsInOrderEachOnOnePageWithItsState()
+{
+    std::vector<Vehicle> vehicles;
+    for (int i = 1; i <= 200; ++i) {
+        const auto& due = DueAndWord[static_cast<std::size_t>(i) % DueAndWord.size()].first;
+        vehicles.push_back({Plate(i), "Fahrzeug Nr. " + std::to_string(i) + " M\xFCller", due});
+    }
+    const QStringList pages = PdfPageTexts(Save(TableOf(vehicles)));
+    QVERIFY(pages.size() >= 4);
+    int lastPage = 1;
+    qsizetype lastAt = -1;
+    for (int i = 1; i <= 200; ++i) {
+        const QString plate = QString::fromStdString(Plate(i));
+        const QList<int> found = PagesWith(pages, plate);
+        QCOMPARE(found.size(), 1);
+        const QStringList row = RowLines(pages[found[0] - 1], plate);
+        QCOMPARE(row.size(), 1);
+        const auto& [due, word] = DueAndWord[static_cast<std::size_t>(i) % DueAndWord.size()];
+        QStringList expected{plate, QStringLiteral("Fahrzeug Nr. %1 Müller").arg(i), QString::fromStdString(due)};
+        if (!word.isEmpty())
+            expected << word;
+        QCOMPARE(Fields(row[0]), expected);
+        // In the table's order.
+        const qsizetype at = pages[found[0] - 1].indexOf(row[0]);
+        QVERIFY(found[0] > lastPage || (found[0] == lastPage && at > lastAt));
+        lastPage = found[0];
+        lastAt = at;
+    }
+}
+
+void RegisterPagesTest::longCellIsWrappedOrCut_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QString>("shown");  // what the row's lines show of it, joined by blanks
+    QTest::addColumn<bool>("cut");
+    QByteArray words;
+    while (words.size() < 3000)
+        words += "Kombi mit Anh\xE4ngerkupplung ";
+    QByteArray huge;
+    while (huge.size() < (2 << 20))
+        huge += "Gr\xFCn 7 ";
+    const QByteArray twoLines("Kleinbus mit Hochdach, Standheizung und Anh\xE4ngerkupplung");
+    QTest::newRow("description on two lines") << 1 << twoLines << wagenuhr::FromAnsi(twoLines.toStdString()) << false;
+    QTest::newRow("description of 3,000 characters") << 1 << words + "ENDE" << QStringLiteral("Kombi mit Anhängerkupplung")
+                                                     << true;
+    QTest::newRow("description of 2 MB") << 1 << huge + "ENDE" << QStringLiteral("Grün 7 Grün") << true;
+    QTest::newRow("description without a blank") << 1 << QByteArray(500, 'W') + "ENDE" << QStringLiteral("WWWW") << true;
+    QTest::newRow("plate of 300 characters") << 0 << QByteArray(300, 'K') + "ENDE" << QStringLiteral("KKKK") << true;
+}
+
+// Every row has the long cell, so that rows of several lines meet the ends
+// of the pages.
+void RegisterPagesTest::longCellIsWrappedOrCut()
+{
+    QFETCH(int, col);
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, shown);
+    QFETCH(bool, cut);
+    std::vector<Vehicle> vehicles;
+    for (int i = 1; i <= 60; ++i) {
+        Vehicle v{Plate(i), "Kombi", "2027/02"};
+        (col == 0 ? v.plate : v.description) = cell.toStdString();
+        // The row is found by the plate's column; a long plate keeps its
+        // number in the description.
+        if (col == 0)
+            v.description = Plate(i);
+        vehicles.push_back(v);
+    }
+    const QStringList pages = PdfPageTexts(Save(TableOf(vehicles)));
+    QVERIFY(pages.size() >= 2);
+    const QString text = pages.join(QChar(u'\n'));
+    QCOMPARE(text.contains(QStringLiteral("ENDE")), false);
+    QCOMPARE(text.count(QStringLiteral("überfällig")), 60);
+    int rowsSeen = 0;
+    for (const QString& page : pages) {
+        const QStringList lines = page.split(QChar(u'\n'), Qt::SkipEmptyParts);
+        // Each row carries its state on its first line; the lines below it
+        // up to the next row or the foot are its own.
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            if (!lines[l].endsWith(QStringLiteral("überfällig")))
+                continue;
+            ++rowsSeen;
+            QStringList row{lines[l]};
+            for (qsizetype m = l + 1; m < lines.size() && !lines[m].endsWith(QStringLiteral("überfällig")) &&
+                                      !lines[m].trimmed().startsWith(QStringLiteral("Seite "));
+                 ++m)
+                row << lines[m];
+            QVERIFY2(row.size() <= RegisterPages::MaxCellLines, qPrintable(row.join(u'\n')));
+            const QString joined = row.join(QChar(u' ')).simplified();
+            QVERIFY2(joined.contains(shown.simplified().left(20)), qPrintable(joined));
+            QCOMPARE(joined.contains(QChar(u'…')), cut);
+            if (cut) {
+                QCOMPARE(row.size(), RegisterPages::MaxCellLines);
+            } else {
+                for (const QString& word : shown.split(QChar(u' ')))
+                    QVERIFY2(joined.contains(word), qPrintable(word));
+                QCOMPARE(row.size(), 2);
+            }
+        }
+    }
+    QCOMPARE(rowsSeen, 60);
+}
+
+// A printer's page with room for fewer lines than a row of long cells has:
+// the cells are cut to the room, and each row is still whole on its page.
+void RegisterPagesTest::pageTooShortForARowCutsItsCells()
+{
+    std::vector<Vehicle> vehicles;
+    QByteArray words;
+    while (words.size() < 600)
+        words += "Kombi mit Anh\xE4ngerkupplung ";
+    for (int i = 1; i <= 12; ++i)
+        vehicles.push_back({Plate(i), words.toStdString(), "2027/02"});
+    const VehicleTable table = TableOf(vehicles);
+    const RegisterPages pages(table, March2027, PrintedOn);
+    const QString path = dir_.filePath(QStringLiteral("kurz.pdf"));
+    int painted = 0;
+    {
+        QPdfWriter pdf(path);
+        // Room for the heads, two lines and the foot.
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(190, 38), QPageSize::Millimeter), QPageLayout::Portrait,
+                                      QMarginsF(3, 3, 3, 3), QPageLayout::Millimeter));
+        QCOMPARE(pdf.pageLayout().fullRect(QPageLayout::Millimeter).height(), 38);
+        painted = pages.Paint(pdf);
+    }
+    const QStringList texts = PdfPageTexts(path);
+    QCOMPARE(texts.size(), painted);
+    QVERIFY(painted >= 6);
+    for (int i = 1; i <= 12; ++i) {
+        const QString plate = QString::fromStdString(Plate(i));
+        const QList<int> found = PagesWith(texts, plate);
+        QCOMPARE(found.size(), 1);
+        const QStringList row = RowLines(texts[found[0] - 1], plate);
+        QVERIFY2(row.size() < RegisterPages::MaxCellLines, qPrintable(row.join(u'\n')));
+        QVERIFY(row.join(QChar(u' ')).contains(QChar(u'…')));
+        QVERIFY2(row[0].contains(QStringLiteral("2027/02")), qPrintable(texts[found[0] - 1]));
+    }
+}
+
+void RegisterPagesTest::registerWithoutVehicles()
+{
+    VehicleTable table = TableOf({});
+    QCOMPARE(table.RowCount(), 1);
+    const QString path = Save(table);
+    QCOMPARE(PdfPageCount(path), 1);
+    const QStringList lines = PdfPageTexts(path).value(0).split(QChar(u'\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(Fields(lines[1]).value(0), QStringLiteral("Kennzeichen"));
+    QCOMPARE(lines[2].trimmed(), QStringLiteral("Seite 1 von 1"));
+}
+
+// A printer's page range: only those pages, numbered within the whole.
+void RegisterPagesTest::onlyThePagesAskedFor()
+{
+    const std::vector<Vehicle> vehicles = Kombis(150);
+    const VehicleTable table = TableOf(vehicles);
+    const RegisterPages pages(table, March2027, PrintedOn);
+    const QString path = dir_.filePath(QStringLiteral("seite2.pdf"));
+    int count = 0;
+    int total = 0;
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageLayout(wagenuhr::RegisterPageLayout());
+        count = pages.PageCount(pdf);
+        QPageRanges ranges;
+        ranges.addPage(2);
+        total = pages.Paint(pdf, ranges);
+    }
+    QVERIFY(count >= 3);
+    QCOMPARE(total, count);
+    const QStringList texts = PdfPageTexts(path);
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts[0].contains(QStringLiteral("Seite 2 von %1").arg(count)));
+    QVERIFY(texts[0].contains(QStringLiteral("Kennzeichen")));
+    QVERIFY(!texts[0].contains(QString::fromStdString(Plate(1) + "  ")));
+}
+
+void RegisterPagesTest::printerPrintsTheRangeChosen_data()
+{
+    QTest::addColumn<bool>("range");  // the user chose pages 2 to 3 in the print dialog
+    QTest::newRow("all pages") << false;
+    QTest::newRow("pages 2 to 3") << true;
+}
+
+// A printer as the print dialog leaves it: printing to a PDF file, as Qt
+// does where no printer is installed.
+void RegisterPagesTest::printerPrintsTheRangeChosen()
+{
+    QFETCH(bool, range);
+    const std::vector<Vehicle> vehicles = Kombis(150);
+    const VehicleTable table = TableOf(vehicles);
+    const RegisterPages pages(table, March2027, PrintedOn);
+    const QString path = dir_.filePath(QStringLiteral("gedruckt.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageLayout(wagenuhr::RegisterPageLayout());
+    // The range stays set while the dialog's choice is all pages.
+    printer.setFromTo(2, 3);
+    printer.setPrintRange(range ? QPrinter::PageRange : QPrinter::AllPages);
+    const int total = wagenuhr::PrintRegister(pages, printer);
+    QVERIFY(total >= 4);
+    const QStringList texts = PdfPageTexts(path);
+    const QList<int> printed = range ? QList<int>{2, 3} : [total] {
+        QList<int> all;
+        for (int page = 1; page <= total; ++page)
+            all << page;
+        return all;
+    }();
+    QCOMPARE(texts.size(), printed.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QVERIFY(texts[i].contains(QStringLiteral("Seite %1 von %2").arg(printed[i]).arg(total)));
+}
+
+void RegisterPagesTest::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file too large") << QStringLiteral("alt.pdf") << QStringLiteral("File too large");
+    QTest::newRow("no such folder") << QStringLiteral("fehlt/neu.pdf") << QStringLiteral("No such file or directory");
+}
+
+void RegisterPagesTest::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString path = dir_.filePath(name);
+    const bool old = !name.contains(QChar(u'/'));
+    if (old) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("alt");
+    }
+    const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+    const std::vector<Vehicle> vehicles = Kombis(300);
+    QString message;
+    try {
+        // Below the PDF's size.
+        const FileSizeLimit limit(20000);
+        Save(TableOf(vehicles), name);
+    } catch (const wagenuhr::EFCreateError& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(message, QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(path, reason));
+    if (old) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("alt"));
+    }
+    // No temporary file is left behind.
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+QTEST_MAIN(RegisterPagesTest)
+#include "register_pages_test.moc"

@@ -4,15 +4,19 @@
 #include "ansi_text.h"
 #include "clickable.h"
 #include "event_frame.h"
+#include "file_dialogs.h"
 #include "focus_button.h"
 #include "message_boxes.h"
 #include "switch_box.h"
+#include "table_transfer_texts.h"
 #include "vehicle_grid.h"
 
 #include "platform/integer.h"
 #include "register/application.h"
 #include "register/autostart_entry.h"
 #include "register/calendar_export.h"
+#include "register/csv_export.h"
+#include "register/csv_import.h"
 #include "register/data_file.h"
 #include "register/login_count.h"
 #include "register/reminder_timer.h"
@@ -22,9 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -134,6 +135,8 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, PopupLoeschen, &QAction::triggered, &TForm1::BitBtn3Click, BitBtn3);
     ConnectHandler(this, PopupHUErledigt, &QAction::triggered, &TForm1::PopupHUErledigtClick);
     ConnectHandler(this, PopupKalender, &QAction::triggered, &TForm1::PopupKalenderClick);
+    ConnectHandler(this, PopupTabelleExport, &QAction::triggered, &TForm1::PopupTabelleExportClick);
+    ConnectHandler(this, PopupTabelleImport, &QAction::triggered, &TForm1::PopupTabelleImportClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
 }
 
@@ -171,6 +174,9 @@ void TForm1::CreatePopupMenu()
     PopupLoeschen = PopupMenu1->addAction(QStringLiteral("&Löschen"));
     PopupHUErledigt = PopupMenu1->addAction(QStringLiteral("HU &erledigt …"));
     PopupKalender = PopupMenu1->addAction(QStringLiteral("Als &Kalender exportieren …"));
+    PopupMenu1->addSeparator();
+    PopupTabelleExport = PopupMenu1->addAction(QStringLiteral("Als &Tabelle exportieren …"));
+    PopupTabelleImport = PopupMenu1->addAction(QStringLiteral("Aus Tabelle &importieren …"));
 }
 
 void TForm1::FocusChanged(QWidget* old, QWidget* now)
@@ -303,21 +309,42 @@ void TForm1::PopupHUErledigtClick(QObject*)
 
 void TForm1::PopupKalenderClick(QObject*)
 {
-    QFileDialog dialog(this, QStringLiteral("Als Kalender exportieren"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("iCalendar (*.ics)"), QStringLiteral("Alle Dateien (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("ics"));
-    dialog.setDirectory(QDir::home());
-    dialog.selectFile(QDir::home().filePath(QStringLiteral("Fahrzeuge.ics")));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<std::string> path =
+        AskFileToSave(this, QStringLiteral("Als Kalender exportieren"),
+                      {QStringLiteral("iCalendar (*.ics)"), QStringLiteral("Alle Dateien (*)")}, QStringLiteral("ics"),
+                      QStringLiteral("Fahrzeuge.ics"));
+    if (!path)
         return;
-    const std::string path = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
-    const CalendarExport written = ExportCalendar(StringGrid1->Table(), path);
+    const CalendarExport written = ExportCalendar(StringGrid1->Table(), *path);
     ShowMessage(QStringLiteral("Kalender gespeichert: %1, %2 ausgelassen.")
                     .arg(Counted(written.events, "Termin", "Termine"))
                     .arg(Counted(written.skipped, "Fahrzeug", "Fahrzeuge")));
+}
+
+void TForm1::PopupTabelleExportClick(QObject*)
+{
+    const std::optional<std::string> path =
+        AskFileToSave(this, QStringLiteral("Als Tabelle exportieren"),
+                      {QStringLiteral("Tabelle (*.csv)"), QStringLiteral("Alle Dateien (*)")}, QStringLiteral("csv"),
+                      QStringLiteral("Fahrzeuge.csv"));
+    if (!path)
+        return;
+    ShowMessage(TableExportNotice(ExportTable(StringGrid1->Table(), *path), *path));
+}
+
+void TForm1::PopupTabelleImportClick(QObject*)
+{
+    const std::optional<std::string> path = AskFileToOpen(
+        this, QStringLiteral("Aus Tabelle importieren"),
+        {QStringLiteral("Tabellen (*.csv *.txt *.tsv)"), QStringLiteral("Alle Dateien (*)")});
+    if (!path)
+        return;
+    const TableImport import = ImportTableFile(*path, StringGrid1->Table());
+    if (AskYesNo(TableImportQuestion(import, *path), QStringLiteral("Aus Tabelle importieren")) == Answer::No)
+        return;
+    StringGrid1->EditTable([&](VehicleTable& table) { AppendImportedRows(table, import.rows); });
+    ShowVehicleCount();
+    SaveTable();
 }
 
 void TForm1::BitBtn3Click(QObject*)

@@ -1,6 +1,9 @@
-// The grid's context menu: how it opens, where it does not, and its four
+// The grid's context menu: how it opens, where it does not, and its
 // commands, the calendar export through the file dialog among them.
 #include "form_rig.h"
+#include "popup_driver.h"
+
+#include "../support/file_size_limit.h"
 
 #include "app/ansi_line_edit.h"
 #include "app/focus_button.h"
@@ -20,9 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using wagenuhr::TForm1;
 using wagenuhr::YearMonth;
@@ -34,65 +35,11 @@ namespace {
 const QByteArray ThreeVehicles("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                                "A-1,Erster,2027/03\r\nC-3,Dritter,2027/13\r\nB-2,Zweiter,2028/11\r\n");
 
+// The separator reads as an empty text.
 const QStringList MenuTexts{QStringLiteral("B&earbeiten"), QStringLiteral("&Löschen"),
-                            QStringLiteral("HU &erledigt …"), QStringLiteral("Als &Kalender exportieren …")};
-
-// Watches for a popup menu or a modal dialog of type T and hands each one,
-// once, to `act`.
-template <class T>
-class WhenShown : public QObject {
-public:
-    explicit WhenShown(std::function<void(T&)> act) : act_(std::move(act))
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* shown = QApplication::activePopupWidget();
-            if (!shown)
-                shown = QApplication::activeModalWidget();
-            auto* widget = qobject_cast<T*>(shown);
-            if (!widget || !widget->isVisible() || widget == last_)
-                return;
-            // Keys reach a dialog only once it is the active window.
-            if (!QApplication::activePopupWidget() && !widget->isActiveWindow()) {
-                widget->activateWindow();
-                return;
-            }
-            last_ = widget;
-            ++count;
-            act_(*widget);
-        });
-        timer_.start(5);
-    }
-    int count = 0;
-
-private:
-    std::function<void(T&)> act_;
-    QTimer timer_;
-    QPointer<T> last_;
-};
-
-QStringList TextsOf(const QMenu& menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu.actions())
-        texts << action->text();
-    return texts;
-}
-
-// Clicks the menu's entry with this text.
-std::function<void(QMenu&)> Choose(const QString& text, QStringList* seen = nullptr)
-{
-    return [text, seen](QMenu& menu) {
-        if (seen)
-            *seen = TextsOf(menu);
-        for (QAction* action : menu.actions()) {
-            if (action->text() == text) {
-                QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
-                return;
-            }
-        }
-        menu.close();
-    };
-}
+                            QStringLiteral("HU &erledigt …"), QStringLiteral("Als &Kalender exportieren …"),
+                            QString(), QStringLiteral("Als &Tabelle exportieren …"),
+                            QStringLiteral("Aus Tabelle &importieren …")};
 
 struct Started {
     FormRig rig;
@@ -104,22 +51,6 @@ struct Started {
         rig.Show();
     }
 };
-
-QPoint CellCentre(TForm1& form, int modelRow)
-{
-    return form.StringGrid1->visualRect(form.StringGrid1->model()->index(modelRow, 1)).center();
-}
-
-// A right click as the window system delivers it: a press, and the menu
-// event at the same place.
-void RightClick(TForm1& form, QPoint at)
-{
-    QWidget* viewport = form.StringGrid1->viewport();
-    QTest::mousePress(viewport, Qt::RightButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QApplication::sendEvent(viewport, &event);
-}
 
 }  // namespace
 
@@ -391,20 +322,13 @@ void PopupTest::failedCalendarExportShowsTheErrorBox()
     });
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     const QStringList before = QDir(home_.path()).entryList(QDir::Files | QDir::Hidden);
-    // A file size limit below the calendar's size, also for root.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit lowered = old;
-    lowered.rlim_cur = 100;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &lowered);
     {
+        // Below the calendar's size.
+        const wagenuhr::test::FileSizeLimit limit(100);
         WhenShown<QMenu> menus(Choose(QStringLiteral("Als &Kalender exportieren …")));
         RightClick(form, CellCentre(form, 0));
         QTRY_COMPARE(s.rig.boxes.Seen().size(), 1);
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
     QCOMPARE(dialogs.count, 1);
     QCOMPARE(s.rig.boxes.SeenTexts(),
              QStringList{QStringLiteral("Datei \"%1\" kann nicht erstellt werden. File too large.").arg(target)});

@@ -341,6 +341,12 @@ struct Columns {
 Columns ColumnsOf(const std::vector<std::string>& first, Encoding encoding)
 {
     Columns columns;
+    // A record with a due date is a vehicle, whatever words its description
+    // holds ("Fahrzeug des Chefs").
+    if (std::any_of(first.begin(), first.end(), [&](const std::string& field) {
+            return !ImportedDueDate(field).empty();
+        }))
+        return columns;
     std::array<std::ptrdiff_t, 3> found{-1, -1, -1};
     for (std::size_t i = 0; i < first.size(); ++i) {
         const Column column = ColumnOfHeader(HeaderWord(first[i], encoding));
@@ -530,6 +536,8 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
                      (HasTwoDigitYear(dueText) ? ", das Jahr bitte vierstellig" : ""));
         } else if (!plates.insert(plate).second) {
             leaveOut(Shortened(Cp1252ToUtf8(plate)) + " steht schon in der Liste");
+        } else if (result.rows.size() == kMaxImportRows) {
+            Refuse(name, "hat mehr als " + std::to_string(kMaxImportRows) + " Fahrzeuge.");
         } else {
             result.rows.push_back({plate, std::move(cells[kVehicle]), due});
         }
@@ -544,7 +552,8 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
         throw ETableImportError(message);
     }
     if (result.rows.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - table.RowCount()))
-        Refuse(name, "hat mehr Fahrzeuge, als die Liste noch aufnehmen kann.");
+        throw ETableImportError("Die Liste kann keine " + std::to_string(result.rows.size()) +
+                                " Fahrzeuge mehr aufnehmen.");
     return result;
 }
 

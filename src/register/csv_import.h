@@ -9,8 +9,8 @@
 //    ends at CR LF, LF or a lone CR;
 //  - the columns by their header (Kennzeichen, Fahrzeug, TÜV/HU and the
 //    words users put there instead, in any case, "ü" also written "ue" or
-//    "u"); without such a header, the first three columns, and the first
-//    record is data unless it holds a header word.
+//    "u"); without such a header, the first three columns: the first record
+//    is data when it holds no header word, or a due date.
 // Due dates are taken in the forms users type ("03/2027", "3/2027",
 // "03.2027", "2027-03", "2027/03", "15.03.2027", "2027-03-15") and kept in the
 // register's form "2027/03". A year of two digits is not guessed: "03/27" may
@@ -36,6 +36,10 @@ namespace wagenuhr {
 inline constexpr std::int64_t kMaxImportFileBytes = std::int64_t{32} << 20;
 // The longest record: far more than three cells of any vehicle.
 inline constexpr std::size_t kMaxImportRecordBytes = std::size_t{64} << 10;
+// The most vehicles one import adds: a register of some thousand vehicles
+// is large; a file of more is no register (and would cost the window
+// hundreds of megabytes).
+inline constexpr std::size_t kMaxImportRows = 100'000;
 // The reasons kept: a file of thousands of bad lines says the same thing.
 inline constexpr std::size_t kMaxKeptReasons = 100;
 
@@ -65,8 +69,9 @@ std::string ImportedDueDate(std::string_view text);
 // A plate already in `table` (column 0 of its data rows), or on an earlier
 // record of the file, is left out: nothing in the register is overwritten.
 // Raises ETableImportError when the bytes are no text, empty, hold a record
-// longer than kMaxImportRecordBytes or a quote that is never closed, or when
-// no record can become a vehicle (the message lists the reasons).
+// longer than kMaxImportRecordBytes or a quote that is never closed, more
+// than kMaxImportRows vehicles, or when no record can become a vehicle (the
+// message lists the reasons).
 TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name);
 
 // The same for the file at `path`; a file larger than kMaxImportFileBytes is

@@ -88,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "D-4;Lkw;5/2029;extra\r\nE-5;Pkw;2029-05;extra\r\n",
                    {{"D-4", "Lkw", "2029/05"}, {"E-5", "Pkw", "2029/05"}},
                    {}},
+        ImportCase{"FirstVehicleWithAHeaderWord",
+                   "A-1;Fahrzeug des Chefs;03/2027\nB-2;T\xC3\x9CV neu;04/2027\n",
+                   {{"A-1", "Fahrzeug des Chefs", "2027/03"}, {"B-2", "T\xDCV neu", "2027/04"}},
+                   {}},
         ImportCase{"HeaderWithoutDueColumn",
                    "Kennzeichen;Modell;Stand\nA;Golf;03/2027\n",
                    {{"A", "Golf", "2027/03"}},
@@ -257,6 +261,22 @@ TEST(TableImport, ReasonLinesShowTheFirstTenAndHowManyMore)
         expected += "Zeile " + std::to_string(line) + ": kein Kennzeichen\n";
     EXPECT_EQ(ReasonLines(import), expected + "und 120 weitere");
     EXPECT_EQ(ReasonLines(import, 200).substr(0, expected.size()), expected);
+}
+
+TEST(TableImport, RefusesMoreVehiclesThanARegisterHolds)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i <= kMaxImportRows; ++i)
+        bytes += std::to_string(i) + ";x;01/2030\n";
+    try {
+        ReadTableImport(bytes, Register(), "t.csv");
+        FAIL() << "no error";
+    } catch (const ETableImportError& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Datei \xE2\x80\x9Et.csv\xE2\x80\x9C hat mehr als 100000 Fahrzeuge.");
+    }
+    // As many as that come in.
+    bytes.resize(bytes.rfind(std::to_string(kMaxImportRows) + ";"));
+    EXPECT_EQ(ReadTableImport(bytes, Register(), "t.csv").rows.size(), kMaxImportRows);
 }
 
 TEST(TableImport, AppendsBelowTheLastRow)

@@ -163,8 +163,9 @@ bool IsBlankField(std::string_view field)
 // unquoted field, or text after a closing quote, is taken as it stands.
 class RecordReader {
 public:
-    RecordReader(std::string_view text, char separator, std::string_view name)
-        : text_(text), separator_(separator), name_(name)
+    // `firstLine` is the line of the file on which `text` starts.
+    RecordReader(std::string_view text, char separator, std::string_view name, std::int64_t firstLine = 1)
+        : text_(text), separator_(separator), name_(name), line_(firstLine)
     {
     }
 
@@ -230,7 +231,7 @@ private:
     char separator_;
     std::string_view name_;
     std::size_t pos_ = 0;
-    std::int64_t line_ = 1;
+    std::int64_t line_;
 };
 
 bool IsEmptyRecord(const std::vector<std::string>& fields)
@@ -473,8 +474,18 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
     if (!IsText(bytes, encoding))
         Refuse(name, "ist keine Textdatei.");
 
-    const char separator = FindSeparator(bytes);
-    RecordReader reader(bytes, separator, name);
+    // Excel reads, and some programs write, a first line "sep=;" that names
+    // the separator.
+    std::int64_t firstLine = 1;
+    char separator = 0;
+    if (bytes.size() >= 5 && bytes.starts_with("sep=") && bytes.find_first_of("\r\n") == 5) {
+        separator = bytes[4];
+        bytes.remove_prefix(bytes[5] == '\r' && bytes.substr(6, 1) == "\n" ? 7 : 6);
+        firstLine = 2;
+    } else {
+        separator = FindSeparator(bytes);
+    }
+    RecordReader reader(bytes, separator, name, firstLine);
     std::vector<std::string> fields;
     std::int64_t line = 0;
     bool any = false;

@@ -4,7 +4,8 @@
 //  - the encoding from the bytes: UTF-8 after a byte order mark, or where
 //    the bytes are well-formed UTF-8; Windows-1252 otherwise;
 //  - the separator, ";", "," or Tab: the one that splits the first records
-//    into the same number of fields, more than one;
+//    into the same number of fields, more than one; or the one a first line
+//    "sep=;" names, as Excel reads it;
 //  - fields quoted by RFC 4180, line breaks inside quotes included; a line
 //    ends at CR LF, LF or a lone CR;
 //  - the columns by their header (Kennzeichen, Fahrzeug, TÜV/HU and the

@@ -6,7 +6,8 @@
 //  - every row has a plate without blanks around it, found neither in the
 //    register nor on an earlier row, and a due date of the register's form
 //    ("2027/03") with a month of 1 .. 12;
-//  - no cell holds a line break, which the data file could not keep;
+//  - no cell holds a line break, which the data file could not keep, or
+//    another control character but Tab;
 //  - every record left out is counted, and the first of them have reasons;
 //  - the rows, exported and imported again into an empty register, come back
 //    exactly as they were, without a reason.
@@ -87,8 +88,12 @@ void ExpectPromisesKept(const TableImport& import)
         if (!IsDueDate(row[2]))
             Fail("due date " + Quoted(row[2]) + " not of the register's form");
         for (const std::string& cell : row)
-            if (cell.find_first_of("\r\n") != std::string::npos)
-                Fail("cell " + Quoted(cell) + " holds a line break");
+            for (const char c : cell) {
+                const auto byte = static_cast<unsigned char>(c);
+                if ((byte < 0x20 && c != '\t') || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+                    byte == 0x90 || byte == 0x9D)
+                    Fail("cell " + Quoted(cell) + " holds a control character");
+            }
     }
 }
 

@@ -53,20 +53,24 @@ char32_t NextCodePoint(std::string_view text, Encoding encoding, std::size_t& i)
     return c < 0 ? static_cast<char32_t>(-1) : static_cast<char32_t>(c);
 }
 
-// What a text file holds: no NUL, no control character but the breaks and
-// spaces of text (Tab, LF, VT, FF, CR), no C1 control (which is what the
-// five bytes Windows-1252 leaves undefined stand for).
-bool IsTextCharacter(char32_t c)
+// A control character that has no place in a cell: C0 but Tab, DEL, and C1
+// (which is what the five bytes Windows-1252 leaves undefined stand for).
+// Line breaks have been made blanks before.
+bool IsControl(char32_t c)
 {
-    if (c < 0x20)
-        return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    return c != static_cast<char32_t>(-1) && !(c >= 0x80 && c < 0xA0);
+    return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0);
 }
 
+// A text file holds no NUL; a binary file (a picture, a workbook, text in
+// UTF-16) nearly always does. Other control characters make only the records
+// they stand in unusable: a program that wrote its text in an encoding that
+// lacks a character may have put one in its place.
 bool IsText(std::string_view text, Encoding encoding)
 {
-    for (std::size_t i = 0; i < text.size();) {
-        if (!IsTextCharacter(NextCodePoint(text, encoding, i)))
+    if (text.find('\0') != std::string_view::npos)
+        return false;
+    for (std::size_t i = 0; encoding == Encoding::Utf8 && i < text.size();) {
+        if (NextCodePoint(text, encoding, i) == static_cast<char32_t>(-1))
             return false;
     }
     return true;
@@ -117,7 +121,8 @@ std::string Shortened(std::string_view utf8)
 
 // A field as a cell of the register, Windows-1252; a line break inside it
 // becomes a blank, as the data file keeps one line per row. Nothing when a
-// character cannot be held; `bad` is then that character.
+// character cannot be held, or is a control character; `bad` is then that
+// character.
 std::optional<std::string> RegisterText(std::string_view field, Encoding encoding, char32_t& bad)
 {
     std::string cell;
@@ -129,7 +134,7 @@ std::optional<std::string> RegisterText(std::string_view field, Encoding encodin
         if (c == '\r' || c == '\n' || c == '\v' || c == '\f')
             c = ' ';
         const std::optional<unsigned char> byte = UnicodeToCp1252(c);
-        if (!byte) {
+        if (!byte || IsControl(c)) {
             bad = c;
             return std::nullopt;
         }
@@ -527,7 +532,9 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
             if (!cell) {
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
-                leaveOut("Zeichen " + Quoted(Utf8Of(bad)) + " (" + code + ") kann Fahrzeuge.dat nicht speichern");
+                leaveOut(IsControl(bad) ? "Steuerzeichen " + std::string(code) + " im Eintrag"
+                                        : "Zeichen " + Quoted(Utf8Of(bad)) + " (" + code +
+                                              ") kann Fahrzeuge.dat nicht speichern");
                 held = false;
             } else {
                 cells[static_cast<std::size_t>(column)] = std::string(UnguardedCell(*cell));

@@ -69,7 +69,8 @@ std::string ImportedDueDate(std::string_view text);
 // Reads the bytes of a table file. `name` names the file in messages (UTF-8).
 // A plate already in `table` (column 0 of its data rows), or on an earlier
 // record of the file, is left out: nothing in the register is overwritten.
-// Raises ETableImportError when the bytes are no text, empty, hold a record
+// Raises ETableImportError when the bytes are no text (hold a NUL, or are
+// ill-formed UTF-8 after a byte order mark), empty, hold a record
 // longer than kMaxImportRecordBytes or a quote that is never closed, more
 // than kMaxImportRows vehicles, or when no record can become a vehicle (the
 // message lists the reasons).

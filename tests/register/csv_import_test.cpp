@@ -128,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Zeile 9: F\xC3\xA4lligkeit \xE2\x80\x9E" "31.04.2027\xE2\x80\x9C nicht lesbar",
                     "Zeile 11: Z-4 steht schon in der Liste"},
                    {{"AB-CD 123", "Auto Mustermann", "2015/11"}}},
+        // LibreOffice saving with an encoding that lacks „ and “ puts
+        // control characters in their place.
+        ImportCase{"ControlCharacters",
+                   "A;\x1E" "Werkstatt\x1C;03/2027\nB\x7F;x;03/2027\nC;\x81;03/2027\nD;Tab\tin;03/2027\n",
+                   {{"D", "Tab\tin", "2027/03"}},
+                   {"Zeile 1: Steuerzeichen U+001E im Eintrag", "Zeile 2: Steuerzeichen U+007F im Eintrag",
+                    "Zeile 3: Steuerzeichen U+0081 im Eintrag"}},
         ImportCase{"PlateInTheRegisterWithBlanks",
                    "A 1;x;03/2027\nB;y;03/2027\n",
                    {{"B", "y", "2027/03"}},
@@ -214,8 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Empty", "", kFile + "ist leer."}, ErrorCase{"BomOnly", "\xEF\xBB\xBF", kFile + "ist leer."},
         ErrorCase{"BlankLines", "\r\n \r\n;;\n", kFile + "ist leer."},
         ErrorCase{"Nul", std::string("A;b;03/2027\n\0", 13), kFile + "ist keine Textdatei."},
-        ErrorCase{"ControlCharacter", "A;b\x01;03/2027\n", kFile + "ist keine Textdatei."},
-        ErrorCase{"UndefinedInWindows1252", "A;b\x81;03/2027\n", kFile + "ist keine Textdatei."},
         ErrorCase{"BomThenNoUtf8", "\xEF\xBB\xBF" "A;\xE4;03/2027\n", kFile + "ist keine Textdatei."},
         ErrorCase{"Utf16", std::string("\xFF\xFEK\0;\0", 6), kFile + "ist keine Textdatei."},
         ErrorCase{"LongRecord", "A;b;03/2027\nB;" + std::string(70000, 'x') + ";03/2027\n",

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
 # each on a copy of its corpus (the committed corpora are never written to),
-# with the format's tokens from fuzz/data_file.dict: the data file fuzzer
-# for SECONDS on fuzz/corpus, then the sort fuzzer for half as long on
-# fuzz/sort_corpus.
+# with its format's tokens, one and a half times SECONDS in all: the data
+# file fuzzer for two thirds of SECONDS on fuzz/corpus, the sort fuzzer for
+# a third on fuzz/sort_corpus (both with fuzz/data_file.dict), the table
+# import fuzzer for half of SECONDS on fuzz/table_corpus (with
+# fuzz/table_import.dict).
 #
 #   fuzz/run.sh [SECONDS] [BUILD_DIR]
 #
@@ -29,7 +31,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DWAGENUHR_BUILD_APP=OFF \
   -DBUILD_TESTING=OFF \
   -DWAGENUHR_WERROR=ON
-cmake --build "$build" --target data_file_fuzzer sort_fuzzer
+cmake --build "$build" --target data_file_fuzzer sort_fuzzer table_import_fuzzer
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -43,7 +45,7 @@ mkdir -p "$artifacts"
 # which leaves too little room below the 512 MB limit.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 
-# run TARGET CORPUS SECONDS
+# run TARGET CORPUS SECONDS DICTIONARY
 run() {
   mkdir "$work/$1"
   cp "$root/fuzz/$2/." "$work/$1/" -R
@@ -54,7 +56,7 @@ run() {
     -timeout=20 \
     -print_final_stats=1 \
     -reload=0 \
-    -dict="$root/fuzz/data_file.dict" \
+    -dict="$root/fuzz/$4" \
     -artifact_prefix="$artifacts/$1-" \
     "$work/$1" || status=$?
   if [[ $status -ne 0 ]]; then
@@ -64,6 +66,7 @@ run() {
 }
 
 status=0
-run data_file_fuzzer corpus "$duration" || status=$?
-run sort_fuzzer sort_corpus "$(( (duration + 1) / 2 ))" || status=$?
+run data_file_fuzzer corpus "$(( (2 * duration + 2) / 3 ))" data_file.dict || status=$?
+run sort_fuzzer sort_corpus "$(( (duration + 2) / 3 ))" data_file.dict || status=$?
+run table_import_fuzzer table_corpus "$(( (duration + 1) / 2 ))" table_import.dict || status=$?
 exit "$status"

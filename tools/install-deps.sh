@@ -9,7 +9,7 @@ packages=(
   libicu-dev libical-dev qt6-base-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  locales hyperfine time desktop-file-utils libglib2.0-bin python3 khal
+  locales hyperfine time desktop-file-utils libglib2.0-bin python3 khal libreoffice-calc-nogui
   fontconfig fonts-dejavu-core fonts-liberation2
   qt6ct xvfb libxcb1-dev
   dbus-daemon dbus-bin qt6-wayland weston

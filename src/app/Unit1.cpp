@@ -4,18 +4,21 @@
 #include "ansi_text.h"
 #include "clickable.h"
 #include "event_frame.h"
+#include "file_dialogs.h"
 #include "focus_button.h"
 #include "message_boxes.h"
 #include "register_pages.h"
 #include "register_pdf.h"
-#include "save_dialog.h"
 #include "switch_box.h"
+#include "table_transfer_texts.h"
 #include "vehicle_grid.h"
 
 #include "platform/integer.h"
 #include "register/application.h"
 #include "register/autostart_entry.h"
 #include "register/calendar_export.h"
+#include "register/csv_export.h"
+#include "register/csv_import.h"
 #include "register/data_file.h"
 #include "register/login_count.h"
 #include "register/reminder_timer.h"
@@ -138,6 +141,8 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, PopupLoeschen, &QAction::triggered, &TForm1::BitBtn3Click, BitBtn3);
     ConnectHandler(this, PopupHUErledigt, &QAction::triggered, &TForm1::PopupHUErledigtClick);
     ConnectHandler(this, PopupKalender, &QAction::triggered, &TForm1::PopupKalenderClick);
+    ConnectHandler(this, PopupTabelleExport, &QAction::triggered, &TForm1::PopupTabelleExportClick);
+    ConnectHandler(this, PopupTabelleImport, &QAction::triggered, &TForm1::PopupTabelleImportClick);
     ConnectHandler(this, PopupDrucken, &QAction::triggered, &TForm1::PopupDruckenClick);
     ConnectHandler(this, PopupPDF, &QAction::triggered, &TForm1::PopupPDFClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
@@ -177,6 +182,10 @@ void TForm1::CreatePopupMenu()
     PopupLoeschen = PopupMenu1->addAction(QStringLiteral("&Löschen"));
     PopupHUErledigt = PopupMenu1->addAction(QStringLiteral("HU &erledigt …"));
     PopupKalender = PopupMenu1->addAction(QStringLiteral("Als &Kalender exportieren …"));
+    PopupMenu1->addSeparator();
+    PopupTabelleExport = PopupMenu1->addAction(QStringLiteral("Als &Tabelle exportieren …"));
+    PopupTabelleImport = PopupMenu1->addAction(QStringLiteral("Aus Tabelle &importieren …"));
+    PopupMenu1->addSeparator();
     PopupDrucken = PopupMenu1->addAction(QStringLiteral("&Drucken …"));
     PopupPDF = PopupMenu1->addAction(QStringLiteral("Als &PDF speichern …"));
     // Printing is also at hand in the whole window, by the desktop's key.
@@ -315,14 +324,41 @@ void TForm1::PopupHUErledigtClick(QObject*)
 void TForm1::PopupKalenderClick(QObject*)
 {
     const std::optional<std::string> path =
-        AskSavePath(this, QStringLiteral("Als Kalender exportieren"), QStringLiteral("iCalendar (*.ics)"),
-                    QStringLiteral("Fahrzeuge.ics"));
+        AskFileToSave(this, QStringLiteral("Als Kalender exportieren"),
+                      {QStringLiteral("iCalendar (*.ics)"), QStringLiteral("Alle Dateien (*)")}, QStringLiteral("ics"),
+                      QStringLiteral("Fahrzeuge.ics"));
     if (!path)
         return;
     const CalendarExport written = ExportCalendar(StringGrid1->Table(), *path);
     ShowMessage(QStringLiteral("Kalender gespeichert: %1, %2 ausgelassen.")
                     .arg(Counted(written.events, "Termin", "Termine"))
                     .arg(Counted(written.skipped, "Fahrzeug", "Fahrzeuge")));
+}
+
+void TForm1::PopupTabelleExportClick(QObject*)
+{
+    const std::optional<std::string> path =
+        AskFileToSave(this, QStringLiteral("Als Tabelle exportieren"),
+                      {QStringLiteral("Tabelle (*.csv)"), QStringLiteral("Alle Dateien (*)")}, QStringLiteral("csv"),
+                      QStringLiteral("Fahrzeuge.csv"));
+    if (!path)
+        return;
+    ShowMessage(TableExportNotice(ExportTable(StringGrid1->Table(), *path), *path));
+}
+
+void TForm1::PopupTabelleImportClick(QObject*)
+{
+    const std::optional<std::string> path = AskFileToOpen(
+        this, QStringLiteral("Aus Tabelle importieren"),
+        {QStringLiteral("Tabellen (*.csv *.txt *.tsv)"), QStringLiteral("Alle Dateien (*)")});
+    if (!path)
+        return;
+    const TableImport import = ImportTableFile(*path, StringGrid1->Table());
+    if (AskYesNo(TableImportQuestion(import, *path), QStringLiteral("Aus Tabelle importieren")) == Answer::No)
+        return;
+    StringGrid1->EditTable([&](VehicleTable& table) { AppendImportedRows(table, import.rows); });
+    ShowVehicleCount();
+    SaveTable();
 }
 
 void TForm1::PopupDruckenClick(QObject*)
@@ -343,8 +379,9 @@ void TForm1::PopupDruckenClick(QObject*)
 void TForm1::PopupPDFClick(QObject*)
 {
     const std::optional<std::string> path =
-        AskSavePath(this, QStringLiteral("Als PDF speichern"), QStringLiteral("PDF-Dokument (*.pdf)"),
-                    QStringLiteral("Fahrzeuge.pdf"));
+        AskFileToSave(this, QStringLiteral("Als PDF speichern"),
+                      {QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("Alle Dateien (*)")}, QStringLiteral("pdf"),
+                      QStringLiteral("Fahrzeuge.pdf"));
     if (!path)
         return;
     const RegisterPdf written = SaveRegisterPdf(StringGrid1->Table(), today_, QDate::currentDate(), *path);

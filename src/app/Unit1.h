@@ -10,8 +10,11 @@
 //   BitBtn2           "B&earbeiten": Panel1 for the current vehicle (also a double click)
 //   BitBtn3           "&Löschen": deletes the current vehicle
 //   PopupMenu1        the grid's context menu: PopupBearbeiten, PopupLoeschen,
-//                     PopupHUErledigt, PopupKalender, PopupDrucken (also
-//                     Strg+P in the whole window), PopupPDF
+//                     PopupHUErledigt, PopupKalender, PopupTabelleExport
+//                     ("Als &Tabelle exportieren …"), PopupTabelleImport
+//                     ("Aus Tabelle &importieren …"), PopupDrucken ("&Drucken …",
+//                     also Strg+P in the whole window), PopupPDF
+//                     ("Als &PDF speichern …")
 //   Panel1            the entry panel, over the grid and the buttons:
 //     Label2, Edit_Kennzeichen            "Kennzeichen:" and the plate
 //     Label3, Edit_Fahrzeug               "Fahrzeug:" and the vehicle
@@ -99,6 +102,12 @@ public:
     void PopupHUErledigtClick(QObject* Sender);
     // "Als &Kalender exportieren …": the due dates as a calendar file.
     void PopupKalenderClick(QObject* Sender);
+    // "Als &Tabelle exportieren …": the register as a table for spreadsheets.
+    void PopupTabelleExportClick(QObject* Sender);
+    // "Aus Tabelle &importieren …": the vehicles of a spreadsheet's table
+    // added, once the user has seen what comes and what is left out, and
+    // saved as "&Speichern" saves.
+    void PopupTabelleImportClick(QObject* Sender);
     // "&Drucken …": the register's pages in the print preview, printed from
     // there.
     void PopupDruckenClick(QObject* Sender);
@@ -149,12 +158,15 @@ public:
     PanelControls& Panels();
 
     // The grid's context menu: "B&earbeiten", "&Löschen", "HU &erledigt …",
-    // "Als &Kalender exportieren …", "&Drucken …", "Als &PDF speichern …".
+    // "Als &Kalender exportieren …", "Als &Tabelle exportieren …",
+    // "Aus Tabelle &importieren …", "&Drucken …", "Als &PDF speichern …".
     QMenu* PopupMenu1;
     QAction* PopupBearbeiten;
     QAction* PopupLoeschen;
     QAction* PopupHUErledigt;
     QAction* PopupKalender;
+    QAction* PopupTabelleExport;
+    QAction* PopupTabelleImport;
     QAction* PopupDrucken;
     QAction* PopupPDF;
 

@@ -3,6 +3,7 @@
 #include "form_rig.h"
 
 #include "../support/call_faults.h"
+#include "../support/file_size_limit.h"
 
 #include "app/ansi_line_edit.h"
 #include "app/ansi_text.h"
@@ -25,11 +26,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
-#include <sys/resource.h>
 
 using wagenuhr::TForm1;
 using wagenuhr::YearMonth;
@@ -40,31 +39,6 @@ namespace {
 
 const QByteArray ThreeVehicles("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                                "A-1,Erster,2014/01\r\nB-2,Zweiter,2014/02\r\nC-3,Dritter,2014/03\r\n");
-
-// Lowers this process's file size limit while it lives; a write beyond it
-// fails with EFBIG instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 QWidget* Focused()
 {
@@ -722,7 +696,7 @@ void CommandsTest::failedSaveOfADeletionKeepsItInTheTable()
     {
         // A file size limit below the register's size makes the save fail,
         // also for root.
-        const FileSizeLimit limit(20);
+        const wagenuhr::test::FileSizeLimit limit(20);
         QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
     }
     QCOMPARE(s.rig.boxes.Seen().size(), 2);

@@ -320,6 +320,7 @@ public:
         // Runs after the window's own handler of the click.
         connect(form.Panels().BitBtn4, &QPushButton::clicked, this, [this] { CheckTheSave(true); });
         connect(form.PopupLoeschen, &QAction::triggered, this, [this] { CheckTheSave(false); });
+        connect(form.PopupTabelleImport, &QAction::triggered, this, [this] { CheckTheSave(false); });
         // A confirmed deletion is saved at once; the entry panel may be open
         // meanwhile, its mnemonic reaches the button beneath.
         connect(form.BitBtn3, &QPushButton::clicked, this, [this] { CheckTheSave(false); });
@@ -351,6 +352,7 @@ public:
     int calendars() const { return calendars_; }
     int pdfs() const { return pdfs_; }
     int previews() const { return previews_; }
+    int tables() const { return tables_; }
     long boxes() const { return questions_ + notices_ + errorBoxes_; }
     long questions() const { return questions_; }
     long notices() const { return notices_; }
@@ -536,8 +538,9 @@ private:
 
     // Runs inside the context menu's, the file dialog's or the print
     // preview's own event loop until it is gone: picks an entry of the menu,
-    // or closes it; closes the file dialog, or saves the calendar or the PDF
-    // under a new name in the home folder; closes the preview.
+    // or closes it; closes the file dialog, or saves the calendar, the table
+    // or the PDF under a new name in the home folder, or imports one of the
+    // tables saved before; closes the preview.
     void PopupStep()
     {
         if (!popup_ || !popup_->isVisible()) {
@@ -585,16 +588,25 @@ private:
         ++actions_;
         ++boxActions_;
         auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (Chance(70) || !failure_.isEmpty() || !name) {
+        const QString title = dialog->windowTitle();
+        const bool importing = title == QStringLiteral("Aus Tabelle importieren");
+        if (Chance(70) || !failure_.isEmpty() || !name || (importing && tables_ == 0)) {
             QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
             return;
         }
-        // A name not taken yet, so that the dialog asks nothing more.
         name->selectAll();
-        if (dialog->defaultSuffix() == QStringLiteral("pdf"))
+        if (importing) {
+            // One of the tables exported before, which by now may differ
+            // from the register.
+            QTest::keyClicks(name, QStringLiteral("Tabelle-%1.csv").arg(Below(tables_) + 1));
+        } else if (title == QStringLiteral("Als Tabelle exportieren")) {
+            // A name not taken yet, so that the dialog asks nothing more.
+            QTest::keyClicks(name, QStringLiteral("Tabelle-%1.csv").arg(++tables_));
+        } else if (dialog->defaultSuffix() == QStringLiteral("pdf")) {
             QTest::keyClicks(name, QStringLiteral("Liste-%1.pdf").arg(++pdfs_));
-        else
+        } else {
             QTest::keyClicks(name, QStringLiteral("Kalender-%1.ics").arg(++calendars_));
+        }
         QTest::keyClick(name, Qt::Key_Return);
     }
 
@@ -609,8 +621,10 @@ private:
         switch (box.icon()) {
         case QMessageBox::Question:
             ++questions_;
-            if (text != QStringLiteral("Wollen Sie den Eintrag wirklich löschen?") ||
-                box.windowTitle() != QStringLiteral("!! A C H T U N G !!"))
+            if (!(text == QStringLiteral("Wollen Sie den Eintrag wirklich löschen?") &&
+                  box.windowTitle() == QStringLiteral("!! A C H T U N G !!")) &&
+                !(text.endsWith(QStringLiteral("\n\nHinzufügen und speichern?")) &&
+                  box.windowTitle() == QStringLiteral("Aus Tabelle importieren")))
                 Fail(QStringLiteral("unexpected question \"%1\"").arg(text));
             break;
         case QMessageBox::NoIcon:
@@ -618,14 +632,17 @@ private:
             if (text != QStringLiteral("Bitte alle Felder ausfüllen!") &&
                 !text.startsWith(QStringLiteral("Kalender gespeichert: ")) &&
                 !text.startsWith(QStringLiteral("PDF gespeichert: ")) &&
+                !(text.contains(QStringLiteral(" nach „")) && text.endsWith(QStringLiteral("“ exportiert."))) &&
                 text != QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!"))
                 Fail(QStringLiteral("unexpected notice \"%1\"").arg(text));
             break;
         case QMessageBox::Critical:
             ++errorBoxes_;
             // Only the month field can be wrong; it keeps the text it was
-            // left with.
-            if (text != QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(form_->Panels().Edit_Monat->text()))
+            // left with. A table exported before may hold no vehicle that
+            // the register lacks by now.
+            if (text != QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(form_->Panels().Edit_Monat->text()) &&
+                !text.contains(QStringLiteral("steht kein Fahrzeug, das hinzugefügt werden kann")))
                 Fail(QStringLiteral("unexpected error box \"%1\"").arg(text));
             break;
         default:
@@ -693,6 +710,7 @@ private:
     int calendars_ = 0;
     int pdfs_ = 0;
     int previews_ = 0;
+    int tables_ = 0;
     long menuSteps_ = 0;
     FileStamp lastFile_;
     QString failure_;
@@ -807,10 +825,10 @@ void MonkeyTest::randomInputKeepsTheRegisterLoadable()
     clock.start();
     monkey.Run(actions);
     qInfo("start %u: %ld actions (%ld on boxes and menus), %ld saves, %ld boxes (%ld questions, %ld notices, %ld error "
-          "boxes), %ld steps in context menus, %d calendars, %d PDFs, %d print previews in %.1f s",
+          "boxes), %ld steps in context menus, %d calendars, %d tables, %d PDFs, %d print previews in %.1f s",
           currentStart, monkey.actions(), monkey.boxActions(), monkey.saves(), monkey.boxes(), monkey.questions(),
-          monkey.notices(), monkey.errorBoxes(), monkey.menuSteps(), monkey.calendars(), monkey.pdfs(),
-          monkey.previews(),
+          monkey.notices(), monkey.errorBoxes(), monkey.menuSteps(), monkey.calendars(), monkey.tables(),
+          monkey.pdfs(), monkey.previews(),
           static_cast<double>(clock.elapsed()) / 1000.0);
 
     qInstallMessageHandler(previousMessageHandler);

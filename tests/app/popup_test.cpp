@@ -1,9 +1,10 @@
 // The grid's context menu: how it opens, where it does not, and its
-// commands, the calendar export through the file dialog among them (print
-// and PDF have tests of their own).
-#include "file_size_limit.h"
+// commands, the calendar export through the file dialog among them (print,
+// PDF and the table's export and import have tests of their own).
 #include "form_rig.h"
 #include "menu_rig.h"
+
+#include "../support/file_size_limit.h"
 
 #include "app/ansi_line_edit.h"
 #include "app/focus_button.h"
@@ -35,8 +36,11 @@ namespace {
 const QByteArray ThreeVehicles("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                                "A-1,Erster,2027/03\r\nC-3,Dritter,2027/13\r\nB-2,Zweiter,2028/11\r\n");
 
+// The separator reads as an empty text.
 const QStringList MenuTexts{QStringLiteral("B&earbeiten"), QStringLiteral("&Löschen"),
                             QStringLiteral("HU &erledigt …"), QStringLiteral("Als &Kalender exportieren …"),
+                            QString(), QStringLiteral("Als &Tabelle exportieren …"),
+                            QStringLiteral("Aus Tabelle &importieren …"), QString(),
                             QStringLiteral("&Drucken …"), QStringLiteral("Als &PDF speichern …")};
 
 struct Started {
@@ -322,7 +326,7 @@ void PopupTest::failedCalendarExportShowsTheErrorBox()
     const QStringList before = QDir(home_.path()).entryList(QDir::Files | QDir::Hidden);
     {
         // Below the calendar's size.
-        const FileSizeLimit limit(100);
+        const wagenuhr::test::FileSizeLimit limit(100);
         WhenShown<QMenu> menus(Choose(QStringLiteral("Als &Kalender exportieren …")));
         RightClick(form, CellCentre(form, 0));
         QTRY_COMPARE(s.rig.boxes.Seen().size(), 1);

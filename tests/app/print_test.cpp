@@ -2,9 +2,10 @@
 // user reaches them: the preview with the register's pages (also by Strg+P),
 // the PDF through the file dialog and read back, and a PDF that cannot be
 // written.
-#include "file_size_limit.h"
 #include "form_rig.h"
 #include "menu_rig.h"
+
+#include "../support/file_size_limit.h"
 #include "pdf_text.h"
 
 #include "app/register_pages.h"
@@ -149,7 +150,7 @@ void PrintTest::failedPdfShowsTheErrorBox()
     const QStringList before = QDir(home_.path()).entryList(QDir::Files | QDir::Hidden);
     {
         // Below the PDF's size.
-        const FileSizeLimit limit(1000);
+        const wagenuhr::test::FileSizeLimit limit(1000);
         WhenShown<QMenu> menus(Choose(QStringLiteral("Als &PDF speichern …")));
         RightClick(form, CellCentre(form, 0));
         QTRY_COMPARE(s.rig.boxes.Seen().size(), 2);

@@ -2,8 +2,9 @@
 // pdftotext as a viewer shows them: the parts of every page, the rows in
 // order and whole on one page, the states in words, long cells cut with "…",
 // and a PDF that cannot be written.
-#include "file_size_limit.h"
 #include "pdf_text.h"
+
+#include "../support/file_size_limit.h"
 
 #include "app/ansi_text.h"
 #include "app/register_pages.h"
@@ -408,7 +409,7 @@ void RegisterPagesTest::failedWriteKeepsTheOldFile()
     QString message;
     try {
         // Below the PDF's size.
-        const FileSizeLimit limit(20000);
+        const wagenuhr::test::FileSizeLimit limit(20000);
         Save(TableOf(vehicles), name);
     } catch (const wagenuhr::EFCreateError& e) {
         message = QString::fromUtf8(e.what());

@@ -1,0 +1,121 @@
+#include "csv_export.h"
+
+#include "due_date.h"
+
+#include "platform/cp1252.h"
+#include "platform/safe_save.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace wagenuhr {
+
+namespace {
+
+constexpr char kSeparator = ';';
+constexpr std::string_view kRecordEnd = "\r\n";
+// The columns the register knows: plate, vehicle, due date.
+constexpr std::int32_t kColumns = 3;
+constexpr std::int32_t kDueColumn = 2;
+
+bool StartsFormula(char c)
+{
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// The record of one row: its three cells, the due date in column 2 written
+// as `due` says.
+std::string Record(const TableRow& row, bool exportDue)
+{
+    std::string record;
+    for (std::int32_t c = 0; c < kColumns; ++c) {
+        if (c > 0)
+            record += kSeparator;
+        const std::string cell = c == kDueColumn && exportDue ? ExportedDueDate(row.Cell(c)) : std::string(row.Cell(c));
+        record += CsvField(Cp1252ToUtf8(GuardedCell(cell)));
+    }
+    record += kRecordEnd;
+    return record;
+}
+
+}  // namespace
+
+bool NeedsFormulaGuard(std::string_view cell)
+{
+    const std::size_t start = cell.find_first_not_of('\'');
+    return start != std::string_view::npos && StartsFormula(cell[start]);
+}
+
+std::string GuardedCell(std::string_view cell)
+{
+    return NeedsFormulaGuard(cell) ? "'" + std::string(cell) : std::string(cell);
+}
+
+std::string_view UnguardedCell(std::string_view cell)
+{
+    if (cell.size() >= 2 && cell.front() == '\'' && NeedsFormulaGuard(cell))
+        cell.remove_prefix(1);
+    return cell;
+}
+
+std::string ExportedDueDate(std::string_view dueText)
+{
+    const std::optional<YearMonth> due = TryReadCalendarDueDate(dueText);
+    if (!due || due->year < 1 || due->year > 9999)
+        return std::string(dueText);
+    char own[16];
+    std::snprintf(own, sizeof own, "%04d/%02d", due->year, due->month);
+    // Only the register's own form: "  27/03" also reads as a year, but
+    // written as "03/0027" it would come back as another text.
+    if (dueText != own)
+        return std::string(dueText);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%04d", due->month, due->year);
+    return text;
+}
+
+std::string CsvField(std::string_view utf8)
+{
+    if (utf8.find_first_of(";\"\r\n") == std::string_view::npos)
+        return std::string(utf8);
+    std::string quoted = "\"";
+    for (const char c : utf8) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+TableExport WriteTable(const VehicleTable& table, const std::function<void(std::string_view)>& sink,
+                       std::int64_t maxRows)
+{
+    sink(kUtf8Bom);
+    // The header row is written as it stands: its "TÜV/HU" is no date.
+    sink(Record(table.Row(0), false));
+
+    TableExport counts;
+    const std::int64_t limit = std::max<std::int64_t>(maxRows, 0);
+    table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
+        const std::int64_t written = std::min<std::int64_t>(count, limit - counts.vehicles);
+        if (written > 0) {
+            const std::string record = Record(row, true);
+            for (std::int64_t i = 0; i < written; ++i)
+                sink(record);
+        }
+        counts.vehicles += written;
+        counts.skipped += count - written;
+    });
+    return counts;
+}
+
+TableExport ExportTable(const VehicleTable& table, const std::string& path, std::int64_t maxRows)
+{
+    LineFileWriter out(path);
+    const TableExport counts = WriteTable(table, [&](std::string_view piece) { out.Write(piece); }, maxRows);
+    out.Commit();
+    return counts;
+}
+
+}  // namespace wagenuhr

@@ -1,0 +1,330 @@
+// The table import: files as spreadsheets and other programs write them,
+// with the rows they give and the lines they leave out; the files it
+// refuses; and the way back from the export.
+#include "register/csv_import.h"
+
+#include "register/csv_export.h"
+
+#include "../support/temp_dir.h"
+#include "table_util.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace wagenuhr {
+namespace {
+
+using namespace test;
+
+const std::vector<std::string> kHeader = {"Kennzeichen", "Fahrzeug", "T\xDCV/HU"};
+
+VehicleTable Register(Rows rows = {})
+{
+    rows.insert(rows.begin(), kHeader);
+    return MakeTable(rows);
+}
+
+Rows RowsOf(const TableImport& import)
+{
+    Rows rows;
+    for (const ImportedRow& row : import.rows)
+        rows.push_back({row[0], row[1], row[2]});
+    return rows;
+}
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(WAGENUHR_TEST_DATA) + "/tables/" + name;
+}
+
+struct ImportCase {
+    const char* name;
+    std::string bytes;
+    Rows rows;                         // Windows-1252
+    std::vector<std::string> reasons;  // UTF-8
+    Rows inRegister = {};
+};
+
+class TableImportTest : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(TableImportTest, GivesTheRowsAndTheReasons)
+{
+    const ImportCase& c = GetParam();
+    const TableImport import = ReadTableImport(c.bytes, Register(c.inRegister), "t.csv");
+    EXPECT_EQ(RowsOf(import), c.rows);
+    EXPECT_EQ(import.reasons, c.reasons);
+    EXPECT_EQ(import.leftOut, static_cast<std::int64_t>(c.reasons.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TableImportTest,
+    ::testing::Values(
+        ImportCase{"OurOwnExport",
+                   "\xEF\xBB\xBFKennzeichen;Fahrzeug;T\xC3\x9CV/HU\r\nA-1;\"Kombi; gro\xC3\x9F\";03/2027\r\n",
+                   {{"A-1", "Kombi; gro\xDF", "2027/03"}},
+                   {}},
+        ImportCase{"CommasQuotesAndALineBreakInAField",
+                   "Kennzeichen,Fahrzeug,HU\n\"B-2\",\"Bus, lang\nmit \"\"Dach\"\"\",2027-04\nC-3,Pkw,4.2027\n",
+                   {{"B-2", "Bus, lang mit \"Dach\"", "2027/04"}, {"C-3", "Pkw", "2027/04"}},
+                   {}},
+        ImportCase{"TabsAndWindows1252",
+                   "Kfz-Kennzeichen\tBezeichnung\tN\xE4" "chste HU\r\nM-\xC4 5\tTransporter\t15.03.2028\r\n",
+                   {{"M-\xC4 5", "Transporter", "2028/03"}},
+                   {}},
+        ImportCase{"ColumnsInAnotherOrder",
+                   "T\xC3\x9CV;Amtliches Kennzeichen;Beschreibung\n2027/05;C-3;Bus\n",
+                   {{"C-3", "Bus", "2027/05"}},
+                   {}},
+        ImportCase{"UmlautsAsUsersWriteThem",
+                   "KENNZEICHEN;fahrzeug;Faelligkeit\nA;a;01/2030\n",
+                   {{"A", "a", "2030/01"}},
+                   {}},
+        ImportCase{"TuvWithoutUmlautAndMoreColumns",
+                   "Nr;Kennzeichen;Hubraum;Tuv;Fahrzeug\n1;A;1400;02/2030;Golf\n",
+                   {{"A", "Golf", "2030/02"}},
+                   {}},
+        ImportCase{"NoHeaderTakesTheFirstThreeColumns",
+                   "D-4;Lkw;5/2029;extra\r\nE-5;Pkw;2029-05;extra\r\n",
+                   {{"D-4", "Lkw", "2029/05"}, {"E-5", "Pkw", "2029/05"}},
+                   {}},
+        ImportCase{"FirstVehicleWithAHeaderWord",
+                   "A-1;Fahrzeug des Chefs;03/2027\nB-2;T\xC3\x9CV neu;04/2027\n",
+                   {{"A-1", "Fahrzeug des Chefs", "2027/03"}, {"B-2", "T\xDCV neu", "2027/04"}},
+                   {}},
+        ImportCase{"SeparatorNamedOnTheFirstLine",
+                   "sep=,\r\nKennzeichen,Fahrzeug,HU\r\nA;1,x;y,03/2027\r\n,z,03/2027\r\n",
+                   {{"A;1", "x;y", "2027/03"}},
+                   {"Zeile 4: kein Kennzeichen"}},
+        ImportCase{"HeaderWithoutDueColumn",
+                   "Kennzeichen;Modell;Stand\nA;Golf;03/2027\n",
+                   {{"A", "Golf", "2027/03"}},
+                   {}},
+        ImportCase{"BlankLinesAndLoneCr",
+                   "\r\nKennzeichen;Fahrzeug;HU\r\r;;\r A ; Golf ; 03/2027 \r",
+                   {{"A", " Golf ", "2027/03"}},
+                   {}},
+        ImportCase{"FormulaGuardComesOff",
+                   "Kennzeichen;Fahrzeug;HU\n'=SUMME(A1);'+x;03/2027\n'Otto;''-y;04/2027\n",
+                   {{"=SUMME(A1)", "+x", "2027/03"}, {"'Otto", "'-y", "2027/04"}},
+                   {}},
+        ImportCase{"LinesLeftOutWithTheirReasons",
+                   "Kennzeichen;Fahrzeug;T\xC3\x9CV/HU\n"
+                   "A-1;\"zwei\nZeilen\";13/2027\n"
+                   ";Auto;03/2027\n"
+                   "AB-CD 123;Auto;03/2027\n"
+                   "X;Y;03/27\n"
+                   "Z-1;Auto \xC5\x81;03/2027\n"
+                   "Z-2;Auto;\n"
+                   "Z-3;Auto;31.04.2027\n"
+                   "Z-4;Auto;2027-02\n"
+                   "Z-4;Auto;2027-03\n",
+                   {{"Z-4", "Auto", "2027/02"}},
+                   {"Zeile 2: F\xC3\xA4lligkeit \xE2\x80\x9E" "13/2027\xE2\x80\x9C nicht lesbar",
+                    "Zeile 4: kein Kennzeichen", "Zeile 5: AB-CD 123 steht schon in der Liste",
+                    "Zeile 6: F\xC3\xA4lligkeit \xE2\x80\x9E" "03/27\xE2\x80\x9C nicht lesbar, das Jahr bitte vierstellig",
+                    "Zeile 7: Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) kann Fahrzeuge.dat nicht speichern",
+                    "Zeile 8: keine F\xC3\xA4lligkeit",
+                    "Zeile 9: F\xC3\xA4lligkeit \xE2\x80\x9E" "31.04.2027\xE2\x80\x9C nicht lesbar",
+                    "Zeile 11: Z-4 steht schon in der Liste"},
+                   {{"AB-CD 123", "Auto Mustermann", "2015/11"}}},
+        // LibreOffice saving with an encoding that lacks „ and “ puts
+        // control characters in their place.
+        ImportCase{"ControlCharacters",
+                   "A;\x1E" "Werkstatt\x1C;03/2027\nB\x7F;x;03/2027\nC;\x81;03/2027\nD;Tab\tin;03/2027\n",
+                   {{"D", "Tab\tin", "2027/03"}},
+                   {"Zeile 1: Steuerzeichen U+001E im Eintrag", "Zeile 2: Steuerzeichen U+007F im Eintrag",
+                    "Zeile 3: Steuerzeichen U+0081 im Eintrag"}},
+        ImportCase{"PlateInTheRegisterWithBlanks",
+                   "A 1;x;03/2027\nB;y;03/2027\n",
+                   {{"B", "y", "2027/03"}},
+                   {"Zeile 1: A 1 steht schon in der Liste"},
+                   {{"A 1 ", "alt", "2020/01"}}},
+        ImportCase{"LongTextIsCutInTheReason",
+                   "A;x;" + std::string(50, '9') + "\nB;y;03/2027\n",
+                   {{"B", "y", "2027/03"}},
+                   {"Zeile 1: F\xC3\xA4lligkeit \xE2\x80\x9E" + std::string(40, '9') + "\xE2\x80\xA6\xE2\x80\x9C nicht lesbar"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct DueCase {
+    const char* name;
+    std::string text;
+    std::string due;
+};
+
+class ImportedDueDateTest : public ::testing::TestWithParam<DueCase> {};
+
+TEST_P(ImportedDueDateTest, ReadsTheFormsUsersType)
+{
+    EXPECT_EQ(ImportedDueDate(GetParam().text), GetParam().due);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ImportedDueDateTest,
+    ::testing::Values(DueCase{"MonthSlashYear", "03/2027", "2027/03"}, DueCase{"ShortMonthSlash", "3/2027", "2027/03"},
+                      DueCase{"MonthDotYear", "03.2027", "2027/03"}, DueCase{"ShortMonthDot", "3.2027", "2027/03"},
+                      DueCase{"YearDashMonth", "2027-03", "2027/03"}, DueCase{"Own", "2027/03", "2027/03"},
+                      DueCase{"YearDashShortMonth", "2027-3", "2027/03"}, DueCase{"Day", "15.03.2027", "2027/03"},
+                      DueCase{"ShortDay", "1.3.2027", "2027/03"}, DueCase{"IsoDay", "2027-03-15", "2027/03"},
+                      DueCase{"LeapDay", "29.02.2028", "2028/02"}, DueCase{"NoLeapDay", "29.02.2027", ""},
+                      DueCase{"DayThirtyOneInApril", "31.04.2027", ""}, DueCase{"DayZero", "00.03.2027", ""},
+                      DueCase{"Blanks", " 12/2027\t", "2027/12"}, DueCase{"MonthThirteen", "13/2027", ""},
+                      DueCase{"MonthZero", "0/2027", ""}, DueCase{"TwoDigitYear", "03/27", ""},
+                      DueCase{"TwoDigitYearDay", "15.03.27", ""}, DueCase{"FiveDigitYear", "03/20270", ""},
+                      DueCase{"YearZero", "0000/01", ""}, DueCase{"MonthDashYear", "03-2027", ""},
+                      DueCase{"YearDotMonth", "2027.03", ""}, DueCase{"Words", "M\xE4rz 2027", ""},
+                      DueCase{"Sign", "+3/2027", ""}, DueCase{"Empty", "", ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(TableImport, ReadsWhatExcelLibreOfficeAndOthersWrite)
+{
+    const VehicleTable reg = Register({{"AB-CD 123", "Auto Mustermann", "2015/11"}});
+    const TableImport excel = ImportTableFile(Fixture("excel_windows1252.csv"), reg);
+    EXPECT_EQ(RowsOf(excel), (Rows{{"M-\xC4 5", "Transporter \x84Kurier\x93", "2028/03"}, {"B-XY 9", "Kombi", "2027/07"}}));
+    EXPECT_EQ(excel.reasons, (std::vector<std::string>{"Zeile 4: kein Kennzeichen",
+                                                       "Zeile 5: F\xC3\xA4lligkeit \xE2\x80\x9E" "07/27\xE2\x80\x9C nicht "
+                                                       "lesbar, das Jahr bitte vierstellig"}));
+
+    const TableImport office = ImportTableFile(Fixture("libreoffice_utf8.csv"), reg);
+    EXPECT_EQ(RowsOf(office), (Rows{{"H-IJ 4", "Bus, lang mit Anh\xE4nger", "2028/02"}, {"=2+3", "@Sonder", "2030/12"}}));
+    EXPECT_EQ(office.reasons, (std::vector<std::string>{
+                                  "Zeile 2: AB-CD 123 steht schon in der Liste",
+                                  "Zeile 5: Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) kann Fahrzeuge.dat nicht speichern"}));
+
+    const TableImport tabs = ImportTableFile(Fixture("tabs_cr.txt"), reg);
+    EXPECT_EQ(RowsOf(tabs), (Rows{{"S-T 8", "Caddy", "2027/05"}, {"S-T 9", "Polo", "2027/06"}}));
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string bytes;
+    std::string message;
+};
+
+class RefusedFileTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RefusedFileTest, SaysWhyAndGivesNothing)
+{
+    try {
+        ReadTableImport(GetParam().bytes, Register({{"AB-CD 123", "Auto", "2015/11"}}), "/home/u/t.csv");
+        FAIL() << "no error";
+    } catch (const ETableImportError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+const std::string kFile = "Die Datei \xE2\x80\x9E/home/u/t.csv\xE2\x80\x9C ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(
+        ErrorCase{"Empty", "", kFile + "ist leer."}, ErrorCase{"BomOnly", "\xEF\xBB\xBF", kFile + "ist leer."},
+        ErrorCase{"BlankLines", "\r\n \r\n;;\n", kFile + "ist leer."},
+        ErrorCase{"Nul", std::string("A;b;03/2027\n\0", 13), kFile + "ist keine Textdatei."},
+        ErrorCase{"BomThenNoUtf8", "\xEF\xBB\xBF" "A;\xE4;03/2027\n", kFile + "ist keine Textdatei."},
+        ErrorCase{"Utf16", std::string("\xFF\xFEK\0;\0", 6), kFile + "ist keine Textdatei."},
+        ErrorCase{"LongRecord", "A;b;03/2027\nB;" + std::string(70000, 'x') + ";03/2027\n",
+                  kFile + "hat in Zeile 2 einen Eintrag von mehr als 64 KiB."},
+        ErrorCase{"UnclosedQuote", "A;b;03/2027\nB;\"offen\n\nC;d;03/2027\n",
+                  kFile + "hat in Zeile 2 ein Anf\xC3\xBChrungszeichen, das nicht geschlossen wird."},
+        ErrorCase{"HeaderOnly", "Kennzeichen;Fahrzeug;HU\r\n",
+                  "In der Datei \xE2\x80\x9E/home/u/t.csv\xE2\x80\x9C steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden kann"},
+        ErrorCase{"NoUsableRow", "Kennzeichen;Fahrzeug;HU\n;x;03/2027\nAB-CD 123;y;04/2027\n",
+                  "In der Datei \xE2\x80\x9E/home/u/t.csv\xE2\x80\x9C steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden "
+                  "kann:\nZeile 2: kein Kennzeichen\nZeile 3: AB-CD 123 steht schon in der Liste"},
+        ErrorCase{"TooLarge", std::string(static_cast<std::size_t>(kMaxImportFileBytes) + 1, 'a'),
+                  kFile + "ist gr\xC3\xB6\xC3\x9F" "er als 32 MiB und wird nicht eingelesen."}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(TableImport, RefusesALargeFileBeforeReadingItAndReadsNoEndlessStream)
+{
+    TempDir dir;
+    const std::string path = dir.File("gross.csv");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    // A sparse file of a gigabyte: reading it would take seconds and memory.
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+    ::close(fd);
+    const std::string tooLarge = "ist gr\xC3\xB6\xC3\x9F" "er als 32 MiB";
+    for (const std::string& file : {path, std::string("/dev/zero")}) {
+        try {
+            ImportTableFile(file, Register());
+            FAIL() << file;
+        } catch (const ETableImportError& e) {
+            EXPECT_NE(std::string(e.what()).find(tooLarge), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(ImportTableFile(dir.File("fehlt.csv"), Register()), EFOpenError);
+}
+
+TEST(TableImport, ReasonLinesShowTheFirstTenAndHowManyMore)
+{
+    std::string bytes = "Kennzeichen;Fahrzeug;HU\nOK;x;01/2030\n";
+    for (int i = 0; i < 130; ++i)
+        bytes += ";x;01/2030\n";
+    const TableImport import = ReadTableImport(bytes, Register(), "t.csv");
+    EXPECT_EQ(import.leftOut, 130);
+    EXPECT_EQ(import.reasons.size(), kMaxKeptReasons);
+    std::string expected;
+    for (int line = 3; line < 13; ++line)
+        expected += "Zeile " + std::to_string(line) + ": kein Kennzeichen\n";
+    EXPECT_EQ(ReasonLines(import), expected + "und 120 weitere");
+    EXPECT_EQ(ReasonLines(import, 200).substr(0, expected.size()), expected);
+}
+
+TEST(TableImport, RefusesMoreVehiclesThanARegisterHolds)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i <= kMaxImportRows; ++i)
+        bytes += std::to_string(i) + ";x;01/2030\n";
+    try {
+        ReadTableImport(bytes, Register(), "t.csv");
+        FAIL() << "no error";
+    } catch (const ETableImportError& e) {
+        EXPECT_EQ(std::string(e.what()), "Die Datei \xE2\x80\x9Et.csv\xE2\x80\x9C hat mehr als 100000 Fahrzeuge.");
+    }
+    // As many as that come in.
+    bytes.resize(bytes.rfind(std::to_string(kMaxImportRows) + ";"));
+    EXPECT_EQ(ReadTableImport(bytes, Register(), "t.csv").rows.size(), kMaxImportRows);
+}
+
+TEST(TableImport, AppendsBelowTheLastRow)
+{
+    VehicleTable table = Register({{"A", "a", "2020/01"}});
+    AppendImportedRows(table, {{"B", "b", "2030/02"}, {"C", "", "2030/03"}});
+    EXPECT_EQ(Cells(table), (Rows{kHeader, {"A", "a", "2020/01"}, {"B", "b", "2030/02"}, {"C", "", "2030/03"}}));
+}
+
+// What the export writes, the import reads back as it was: every cell, the
+// formula guard taken off, the due date in the register's form again.
+TEST(TableRoundTrip, ExportThenImportGivesTheSameRows)
+{
+    const Rows rows = {
+        {"AB-CD 123", "Auto Mustermann", "2015/11"},
+        {"B-\xC4 9", "Kombi; gro\xDF \x80", "2027/03"},
+        {"K 1", "Er sagt \"hallo\"", "2027/12"},
+        {"=1+2", "-Sonder", "2028/01"},
+        {"'=x", "''@y", "2028/02"},
+        {"'Otto", "'", "2028/03"},
+        {"+49", "\ttab", "2028/04"},
+        {"M 2", " ", "2028/05"},
+        {"N,3", "a,b;c", "2028/06"},
+    };
+    std::string bytes;
+    WriteTable(Register(rows), [&](std::string_view piece) { bytes.append(piece); });
+    const TableImport import = ReadTableImport(bytes, Register(), "t.csv");
+    EXPECT_EQ(RowsOf(import), rows);
+    EXPECT_TRUE(import.reasons.empty());
+
+    // Into the register it came from, every vehicle is there already.
+    try {
+        ReadTableImport(bytes, Register(rows), "t.csv");
+        FAIL() << "no error";
+    } catch (const ETableImportError& e) {
+        EXPECT_NE(std::string(e.what()).find("Zeile 2: AB-CD 123 steht schon in der Liste\n"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("\nZeile 10: N,3 steht schon in der Liste"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace wagenuhr

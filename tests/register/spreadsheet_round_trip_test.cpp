@@ -1,0 +1,84 @@
+// The table export opened by a real spreadsheet, LibreOffice Calc (headless),
+// saved by it as a workbook and as CSV again, the way users pass files on,
+// and read back by the table import. Skipped where soffice is not installed.
+#include "register/csv_export.h"
+#include "register/csv_import.h"
+
+#include "../support/temp_dir.h"
+#include "table_util.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace wagenuhr {
+namespace {
+
+using namespace test;
+
+bool HaveSoffice()
+{
+    return std::system("command -v soffice >/dev/null 2>&1") == 0;
+}
+
+// Converts `input` with soffice into `outDir`, reading it with `inFilter`
+// (empty: by its name) and writing `format`; its own profile in `profile`.
+void Convert(const TempDir& dir, const std::string& input, const std::string& inFilter, const std::string& format,
+             const std::string& outDir)
+{
+    std::string command = "soffice -env:UserInstallation=file://" + dir.File("profile") + " --headless";
+    if (!inFilter.empty())
+        command += " '--infilter=" + inFilter + "'";
+    command += " --convert-to '" + format + "' --outdir '" + outDir + "' '" + input + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+const Rows kVehicles = {
+    {"AB-CD 123", "Auto Mustermann", "2015/11"},
+    {"M-\xC4\xD6 5", "Kombi; gro\xDF, \x84neu\x93 \x80", "2027/03"},
+    {"=1+2", "-Sonder", "2028/12"},
+    {"'Otto", "Er sagt \"hallo\"", "2029/01"},
+    {"K 1", "@Anh\xE4nger", "2030/06"},
+};
+
+TEST(SpreadsheetRoundTrip, LibreOfficeReadsTheExportAndItsCsvComesBack)
+{
+    if (!HaveSoffice())
+        GTEST_SKIP() << "soffice is not installed";
+    TempDir dir;
+    Rows rows = kVehicles;
+    rows.insert(rows.begin(), {"Kennzeichen", "Fahrzeug", "T\xDCV/HU"});
+    // An unreadable due date goes out as it stands and is named on the way in.
+    rows.push_back({"X-9", "alt", "2027/13"});
+    const std::string csv = dir.File("Fahrzeuge.csv");
+    ExportTable(MakeTable(rows), csv);
+
+    // Calc opens it as a German user's double click does: ";" and UTF-8.
+    Convert(dir, csv, "CSV:59,34,76,1", "xlsx", dir.File("xlsx"));
+    const std::string workbook = dir.File("xlsx/Fahrzeuge.xlsx");
+    ASSERT_TRUE(std::filesystem::exists(workbook));
+
+    // Saved as CSV again, once as LibreOffice writes it by default (",",
+    // UTF-8), once for old programs (",", Windows-1252).
+    for (const std::string& encoding : {std::string("76"), std::string("1")}) {
+        SCOPED_TRACE("encoding " + encoding);
+        const std::string out = dir.File("csv" + encoding);
+        Convert(dir, workbook, "", "csv:Text - txt - csv (StarCalc):44,34," + encoding + ",1", out);
+        const std::string back = out + "/Fahrzeuge.csv";
+        const std::string bytes = ReadBytes(back);
+        // The guarded cells stayed text: no formula was run.
+        EXPECT_NE(bytes.find("'=1+2"), std::string::npos) << bytes;
+        EXPECT_NE(bytes.find("'-Sonder"), std::string::npos) << bytes;
+
+        const TableImport import = ImportTableFile(back, MakeTable({rows.front()}));
+        Rows imported;
+        for (const ImportedRow& row : import.rows)
+            imported.push_back({row[0], row[1], row[2]});
+        EXPECT_EQ(imported, kVehicles);
+        EXPECT_EQ(import.reasons,
+                  std::vector<std::string>{"Zeile 7: F\xC3\xA4lligkeit \xE2\x80\x9E" "2027/13\xE2\x80\x9C nicht lesbar"});
+    }
+}
+
+}  // namespace
+}  // namespace wagenuhr

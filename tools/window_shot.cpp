@@ -79,15 +79,21 @@ int main(int argc, char* argv[])
     QPixmap picture = form.grab();
     if (view == QLatin1String("menu")) {
         // The menu is a window of its own: drawn into the picture where it
-        // opens over the grid.
+        // opens over the grid, the picture grown to hold it whole.
         form.StringGrid1->SetRow(4);
-        const QRect row = form.StringGrid1->visualRect(form.StringGrid1->model()->index(3, 1));
+        const QRect row = form.StringGrid1->visualRect(form.StringGrid1->model()->index(3, 0));
         const QPoint at = form.StringGrid1->viewport()->mapToGlobal(row.center());
         form.PopupMenu1->popup(at);
         QApplication::processEvents();
-        picture = form.grab();
+        const QPixmap window = form.grab();
+        const QPixmap menu = form.PopupMenu1->grab();
+        const QPoint menuAt = form.mapFromGlobal(form.PopupMenu1->pos());
+        const QRect whole = QRect(QPoint(0, 0), window.size()).united(QRect(menuAt, menu.size()));
+        picture = QPixmap(whole.size());
+        picture.fill(Qt::transparent);
         QPainter painter(&picture);
-        painter.drawPixmap(form.mapFromGlobal(form.PopupMenu1->pos()), form.PopupMenu1->grab());
+        painter.drawPixmap(0, 0, window);
+        painter.drawPixmap(menuAt, menu);
     }
     return picture.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -7,14 +7,19 @@
 
 namespace wagenuhr {
 
-bool IsAutostart(const std::string& firstArgument)
+bool ArgumentIs(const std::string& firstArgument, std::string_view word)
 {
     std::string lower = firstArgument;
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    return lower == "auto";
+    return lower == word;
+}
+
+bool IsAutostart(const std::string& firstArgument)
+{
+    return ArgumentIs(firstArgument, "auto");
 }
 
 LoginCount CountDueAtLogin(const std::string& dataFile, YearMonth today)

@@ -13,8 +13,13 @@
 #include "due_check.h"
 
 #include <string>
+#include <string_view>
 
 namespace wagenuhr {
+
+// True when the program's first argument is `word`, its letters A to Z in
+// any case: the words that select a mode are taken as users type them.
+bool ArgumentIs(const std::string& firstArgument, std::string_view word);
 
 // True for the first argument that selects autostart mode: "auto" with its
 // letters A to Z in any case.

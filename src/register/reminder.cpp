@@ -2,6 +2,7 @@
 
 #include "data_file.h"
 #include "due_check.h"
+#include "login_count.h"
 #include "table_ops.h"
 #include "vehicle_table.h"
 
@@ -65,12 +66,7 @@ std::string Vehicles(int count)
 
 bool IsDailyReminder(const std::string& firstArgument)
 {
-    std::string lower = firstArgument;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower == "erinnern";
+    return ArgumentIs(firstArgument, "erinnern");
 }
 
 int ReminderCheck::DueThisMonth() const

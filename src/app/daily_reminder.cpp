@@ -32,7 +32,8 @@ std::string NotShownLine(const std::string& summary, const QString& why)
 }
 
 // Starts the window's program as a process of its own, which outlives this
-// one. The activation token lets a Wayland compositor (XDG_ACTIVATION_TOKEN)
+// one (the service unit that runs the reminder stops only the reminder's own
+// process when it ends). The activation token lets a Wayland compositor (XDG_ACTIVATION_TOKEN)
 // or an X11 window manager (DESKTOP_STARTUP_ID) bring the window to the
 // front; a token this process was started with is not passed on.
 QString StartWindow(const QString& program, const QString& token)
@@ -47,6 +48,12 @@ QString StartWindow(const QString& program, const QString& token)
     QProcess process;
     process.setProgram(program);
     process.setProcessEnvironment(environment);
+    // The window keeps none of this process's standard files: whoever reads
+    // them (a terminal, the journal's stream, a pipe) may be gone while the
+    // window is open, and a write to a closed pipe would end the window.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     if (process.startDetached())
         return {};
     return process.errorString();

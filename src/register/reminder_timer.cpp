@@ -123,7 +123,10 @@ std::string ReminderServiceText(const std::string& program, const std::string& s
            *command +
            "\n"
            "# The reminder waits a while for a click on its notification.\n"
-           "TimeoutStartSec=15min\n";
+           "TimeoutStartSec=15min\n"
+           "# The window that a click opens outlives the reminder: when the reminder\n"
+           "# ends, only its own process is stopped, not the window it started.\n"
+           "KillMode=process\n";
 }
 
 std::string ReminderTimerText(bool marked)

@@ -493,27 +493,35 @@ void DailyReminderTest::programClickOpensItsWindowWithTheToken()
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Run run = RunProgram(dir, Bus::StandIn, offscreen);
     QCOMPARE(run.status, 0);
+    // The check says nothing on standard error, and neither does the window
+    // it started: that keeps none of the check's standard files, which are
+    // closed once the check has ended.
     QCOMPARE(run.line, QString());
 
     // The window's process is the program's copy, started without an
-    // argument; it runs until it is ended here.
+    // argument; it runs until it is ended here. A process of the copy with
+    // the argument is the check itself, or a fork of it not yet turned into
+    // the window: it is not the window. The wait only ends a hang: a loaded
+    // machine may take seconds to start the copy.
     const std::filesystem::path program = std::filesystem::canonical(dir.filePath(QStringLiteral("FRISTWART")).toStdString());
     pid_t window = 0;
-    QVERIFY(WaitFor([&] {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::error_code error;
-            if (std::filesystem::read_symlink(entry.path() / "exe", error) == program && !error) {
+    QVERIFY(WaitFor(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+                std::error_code error;
+                if (std::filesystem::read_symlink(entry.path() / "exe", error) != program || error)
+                    continue;
+                if (ReadFile(QString::fromStdString((entry.path() / "cmdline").string())).count('\0') != 1)
+                    continue;
                 window = static_cast<pid_t>(std::stol(entry.path().filename().string()));
                 return true;
             }
-        }
-        return false;
-    }));
+            return false;
+        },
+        60000));
     const QString proc = QStringLiteral("/proc/%1/").arg(window);
-    const QByteArray commandLine = ReadFile(proc + QStringLiteral("cmdline"));
     const QByteArray environment = ReadFile(proc + QStringLiteral("environ"));
     ::kill(window, SIGKILL);
-    QCOMPARE(commandLine.count('\0'), 1);
     QVERIFY(environment.split('\0').contains("XDG_ACTIVATION_TOKEN=tok-9"));
     QVERIFY(environment.split('\0').contains("DESKTOP_STARTUP_ID=tok-9"));
 }

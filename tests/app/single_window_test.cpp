@@ -18,7 +18,7 @@
 
 namespace {
 
-// A bus name as the D-Bus specification allows it: elements of letters,
+// A bus name as D-Bus allows it: elements of letters,
 // digits and "_", none beginning with a digit, at most 255 characters.
 bool ValidBusName(const QString& name)
 {

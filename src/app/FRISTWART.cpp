@@ -4,14 +4,14 @@
 // already, or creates the main window and runs the message loop until the
 // window is closed.
 #include "Unit1.h"
-#include "daily_reminder.h"
-#include "display_check.h"
+#include "desktop/daily_reminder.h"
+#include "desktop/display_check.h"
 #include "font_warm_up.h"
 #include "message_boxes.h"
-#include "single_window.h"
+#include "desktop/single_window.h"
 
 #include "register/application.h"
-#include "register/autostart_entry.h"
+#include "desktop/autostart_entry.h"
 #include "register/data_file.h"
 #include "register/login_count.h"
 #include "register/register_folder.h"

@@ -15,15 +15,15 @@
 
 #include "platform/integer.h"
 #include "register/application.h"
-#include "register/autostart_entry.h"
+#include "desktop/autostart_entry.h"
 #include "register/calendar_export.h"
 #include "register/csv_export.h"
 #include "register/csv_import.h"
 #include "register/data_file.h"
 #include "register/login_count.h"
-#include "register/reminder_timer.h"
+#include "desktop/reminder_timer.h"
 #include "register/table_ops.h"
-#include "register/user_manager.h"
+#include "desktop/user_manager.h"
 
 #include <QAction>
 #include <QApplication>

@@ -21,7 +21,7 @@ namespace {
 // is refused, and Rethrow raises it once the writer is done.
 class SaveDevice : public QIODevice {
 public:
-    explicit SaveDevice(LineFileWriter& out) : out_(out) {}
+    explicit SaveDevice(FileReplacement& out) : out_(out) {}
 
     void Rethrow() const
     {
@@ -45,7 +45,7 @@ protected:
     }
 
 private:
-    LineFileWriter& out_;
+    FileReplacement& out_;
     std::exception_ptr error_;
 };
 
@@ -53,7 +53,7 @@ private:
 
 RegisterPdf SaveRegisterPdf(const VehicleTable& table, YearMonth today, QDate printedOn, const std::string& path)
 {
-    LineFileWriter out(path);
+    FileReplacement out(path);
     SaveDevice device(out);
     device.open(QIODevice::WriteOnly);
     RegisterPdf written;

@@ -159,7 +159,7 @@ std::string ResolveLinks(const std::string& path)
     return current;
 }
 
-LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), target_(ResolveLinks(path_))
+FileReplacement::FileReplacement(std::string path) : path_(std::move(path)), target_(ResolveLinks(path_))
 {
     // The buffer grows with what is written, up to kBufferSize: a register
     // of a few cars needs a few kilobytes, not the whole buffer.
@@ -228,7 +228,7 @@ LineFileWriter::LineFileWriter(std::string path) : path_(std::move(path)), targe
     throw EFCreateError::CannotCreate(path_, createErr);
 }
 
-bool LineFileWriter::RestoreInPlace()
+bool FileReplacement::RestoreInPlace()
 {
     if (!inPlace_)
         return true;
@@ -252,7 +252,7 @@ bool LineFileWriter::RestoreInPlace()
     return restored;
 }
 
-LineFileWriter::~LineFileWriter()
+FileReplacement::~FileReplacement()
 {
     if (!committed_)
         RestoreInPlace();
@@ -262,7 +262,7 @@ LineFileWriter::~LineFileWriter()
         sys::Unlink(tempPath_.c_str());
 }
 
-void LineFileWriter::Fail(int errnum)
+void FileReplacement::Fail(int errnum)
 {
     // The save has failed whether or not the old content could be put back;
     // a failed restore leaves the file damaged, and the error still goes to
@@ -279,7 +279,7 @@ void LineFileWriter::Fail(int errnum)
     throw EFCreateError::CannotCreate(path_, errnum);
 }
 
-void LineFileWriter::SyncFolder()
+void FileReplacement::SyncFolder()
 {
     const int fd = sys::OpenFolder(DirectoryOf(target_).c_str());
     if (fd < 0) {
@@ -299,7 +299,7 @@ void LineFileWriter::SyncFolder()
     sys::CloseFolder(fd);
 }
 
-void LineFileWriter::RemoveLeftovers()
+void FileReplacement::RemoveLeftovers()
 {
     const std::string dir = DirectoryOf(target_);
     const std::string base = BaseOf(target_);
@@ -328,14 +328,14 @@ void LineFileWriter::RemoveLeftovers()
         sys::Unlink(file.c_str());
 }
 
-void LineFileWriter::Flush()
+void FileReplacement::Flush()
 {
     if (!buffer_.empty() && !WriteAll(fd_, buffer_.data(), buffer_.size()))
         Fail(errno);
     buffer_.clear();
 }
 
-void LineFileWriter::Write(std::string_view bytes)
+void FileReplacement::Write(std::string_view bytes)
 {
     if (buffer_.size() + bytes.size() > kBufferSize) {
         Flush();
@@ -348,25 +348,25 @@ void LineFileWriter::Write(std::string_view bytes)
     buffer_.append(bytes);
 }
 
-void LineFileWriter::Write(char byte)
+void FileReplacement::Write(char byte)
 {
     if (buffer_.size() >= kBufferSize)
         Flush();
     buffer_ += byte;
 }
 
-void LineFileWriter::EndLine()
+void FileReplacement::EndLine()
 {
     Write(std::string_view("\r\n"));
 }
 
-void LineFileWriter::WriteLine(std::string_view line)
+void FileReplacement::WriteLine(std::string_view line)
 {
     Write(line);
     EndLine();
 }
 
-void LineFileWriter::Commit()
+void FileReplacement::Commit()
 {
     Flush();
     if (sys::Fsync(fd_) != 0 && errno != EINVAL)
@@ -394,7 +394,7 @@ void LineFileWriter::Commit()
 
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines)
 {
-    LineFileWriter writer(path);
+    FileReplacement writer(path);
     for (const auto& line : lines)
         writer.WriteLine(line);
     writer.Commit();

@@ -35,12 +35,12 @@ std::string MachineName();
 // succeeds removes the temporary files of earlier saves on this machine
 // whose process was killed. Every system call goes through the wrappers of
 // syscalls.h.
-class LineFileWriter {
+class FileReplacement {
 public:
-    explicit LineFileWriter(std::string path);
-    ~LineFileWriter();
-    LineFileWriter(const LineFileWriter&) = delete;
-    LineFileWriter& operator=(const LineFileWriter&) = delete;
+    explicit FileReplacement(std::string path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Appends bytes to the current line.
     void Write(std::string_view bytes);
@@ -74,7 +74,7 @@ private:
     std::string buffer_;
 };
 
-// Writes `lines` to `path` through a LineFileWriter.
+// Writes `lines` to `path` through a FileReplacement.
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace wagenuhr

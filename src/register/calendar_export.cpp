@@ -186,7 +186,7 @@ CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void
 
 CalendarExport ExportCalendar(const VehicleTable& table, const std::string& path, const CalendarOptions& options)
 {
-    LineFileWriter out(path);
+    FileReplacement out(path);
     const CalendarExport counts = WriteCalendar(table, [&](std::string_view piece) { out.Write(piece); }, options);
     out.Commit();
     return counts;

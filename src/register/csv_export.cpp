@@ -112,7 +112,7 @@ TableExport WriteTable(const VehicleTable& table, const std::function<void(std::
 
 TableExport ExportTable(const VehicleTable& table, const std::string& path, std::int64_t maxRows)
 {
-    LineFileWriter out(path);
+    FileReplacement out(path);
     const TableExport counts = WriteTable(table, [&](std::string_view piece) { out.Write(piece); }, maxRows);
     out.Commit();
     return counts;

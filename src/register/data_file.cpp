@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    LineFileWriter file_;
+    FileReplacement file_;
     std::string kept_;
 };
 

@@ -13,7 +13,7 @@
 
 #include "app/focus_button.h"
 
-#include "platform/desktop_entry.h"
+#include "desktop/desktop_entry.h"
 #include "platform/folders.h"
 #include "platform/syserror.h"
 

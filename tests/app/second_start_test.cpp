@@ -1,8 +1,8 @@
 // A second start of the built program while a window of its register is
 // open, each start a process on a private session bus.
-#include "xvfb_server.h"
+#include "../support/xvfb_server.h"
 
-#include "app/single_window.h"
+#include "desktop/single_window.h"
 
 #include <QDate>
 #include <QFile>

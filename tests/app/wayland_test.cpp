@@ -1,6 +1,6 @@
 // The built program on a Wayland compositor without an X server: Weston,
 // headless, in a runtime folder of the test's own.
-#include "app/single_window.h"
+#include "desktop/single_window.h"
 
 #include <QFile>
 #include <QLibraryInfo>

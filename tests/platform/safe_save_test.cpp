@@ -28,13 +28,13 @@ namespace fs = std::filesystem;
 // Replaces the file at `path` with these lines.
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines)
 {
-    LineFileWriter writer(path);
+    FileReplacement writer(path);
     for (const auto& line : lines)
         writer.WriteLine(line);
     writer.Commit();
 }
 
-TEST(LineFileWriter, WritesLinesWithCrLfAsExactBytes)
+TEST(FileReplacement, WritesLinesWithCrLfAsExactBytes)
 {
     TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
@@ -43,7 +43,7 @@ TEST(LineFileWriter, WritesLinesWithCrLfAsExactBytes)
     EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
 }
 
-TEST(LineFileWriter, ReplacesFileAndKeepsItsPermissions)
+TEST(FileReplacement, ReplacesFileAndKeepsItsPermissions)
 {
     TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
@@ -57,7 +57,7 @@ TEST(LineFileWriter, ReplacesFileAndKeepsItsPermissions)
     EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
 }
 
-TEST(LineFileWriter, NewFileFollowsTheUmask)
+TEST(FileReplacement, NewFileFollowsTheUmask)
 {
     TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
@@ -69,7 +69,7 @@ TEST(LineFileWriter, NewFileFollowsTheUmask)
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-TEST(LineFileWriter, WritesThroughSymbolicLink)
+TEST(FileReplacement, WritesThroughSymbolicLink)
 {
     TempDir dir;
     fs::create_directory(dir.File("real"));
@@ -83,7 +83,7 @@ TEST(LineFileWriter, WritesThroughSymbolicLink)
     EXPECT_EQ(ListDir(dir.File("real")), "register.dat\n");
 }
 
-TEST(LineFileWriter, DirectoryInTheWayFailsAndLeavesNoTrace)
+TEST(FileReplacement, DirectoryInTheWayFailsAndLeavesNoTrace)
 {
     TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
@@ -99,7 +99,7 @@ TEST(LineFileWriter, DirectoryInTheWayFailsAndLeavesNoTrace)
     EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
 }
 
-TEST(LineFileWriter, MissingFolderFails)
+TEST(FileReplacement, MissingFolderFails)
 {
     TempDir dir;
     const std::string path = dir.File("gone/Fahrzeuge.dat");
@@ -112,13 +112,13 @@ TEST(LineFileWriter, MissingFolderFails)
     }
 }
 
-TEST(LineFileWriter, AbandonedWriteLeavesOldFileAndNoTemporary)
+TEST(FileReplacement, AbandonedWriteLeavesOldFileAndNoTemporary)
 {
     TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
     WriteBytes(path, "old\r\n");
     {
-        LineFileWriter writer(path);
+        FileReplacement writer(path);
         writer.WriteLine("half of the new");
     }
     EXPECT_EQ(ReadBytes(path), "old\r\n");
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Rewriting in place is the last resort; when it cannot finish, the old
 // content goes back.
-TEST(LineFileWriter, FailedRewriteInPlacePutsOldContentBack)
+TEST(FileReplacement, FailedRewriteInPlacePutsOldContentBack)
 {
     TempDir dir;
     const std::string sub = dir.File("prog");
@@ -330,7 +330,7 @@ TEST_F(Leftovers, SuccessfulSaveRemovesLeftoversOfGoneProcesses)
 
 // The temporary file of a save names the machine and the process that made
 // it.
-TEST(LineFileWriter, TemporaryFileNamesTheMachineAndTheProcess)
+TEST(FileReplacement, TemporaryFileNamesTheMachineAndTheProcess)
 {
     struct Opens : sys::Hook {
         std::vector<std::string> paths;

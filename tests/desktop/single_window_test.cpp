@@ -1,9 +1,9 @@
 // The window's name on the session bus and what its holder does when a
 // second start asks for the window, in this process.
-#include "form_rig.h"
+#include "../app/form_rig.h"
 
-#include "app/single_window.h"
-#include "app/x11_startup.h"
+#include "desktop/single_window.h"
+#include "desktop/x11_startup.h"
 
 #include <QDialog>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/errors.h"
 #include "platform/safe_save.h"
 #include "platform/text_lines.h"
-#include "platform/unit_file.h"
+#include "desktop/unit_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -62,7 +62,7 @@ void WriteOwnUnit(const std::string& path, const std::string& text)
 {
     if (IsThere(path) && !WrittenByTheProgram(path))
         return;
-    LineFileWriter writer(path);
+    FileReplacement writer(path);
     writer.Write(text);
     writer.Commit();
 }

@@ -1,4 +1,4 @@
-#include "platform/desktop_entry.h"
+#include "desktop/desktop_entry.h"
 #include "../support/param_names.h"
 
 #include <gtest/gtest.h>

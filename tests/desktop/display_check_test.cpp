@@ -1,7 +1,7 @@
 // The display the window would go to, told before Qt starts.
-#include "xvfb_server.h"
+#include "../support/xvfb_server.h"
 
-#include "app/display_check.h"
+#include "desktop/display_check.h"
 
 #include <QFile>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "register/autostart_entry.h"
+#include "desktop/autostart_entry.h"
 
 #include "platform/errors.h"
 #include "platform/syserror.h"

@@ -1,6 +1,6 @@
 // The user's service manager told of the timer: the calls systemctl gets,
 // and a systemctl that fails or is missing, as where no manager runs.
-#include "register/user_manager.h"
+#include "desktop/user_manager.h"
 
 #include "../support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 // timer, the user's own units, the folders of the XDG rules and the
 // failures; and systemd's own verdict on the units written for folders with
 // awkward names.
-#include "register/reminder_timer.h"
+#include "desktop/reminder_timer.h"
 
 #include "platform/errors.h"
 #include "platform/syserror.h"

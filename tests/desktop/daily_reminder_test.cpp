@@ -3,7 +3,7 @@
 // record that keeps the same vehicles from being told twice, the click that
 // starts the window's program with the activation token, and the built
 // program's status and line where no notification can be shown.
-#include "app/daily_reminder.h"
+#include "desktop/daily_reminder.h"
 
 #include <QByteArray>
 #include <QDBusConnection>

@@ -1,8 +1,8 @@
 #include "autostart_entry.h"
 
-#include "application.h"
+#include "register/application.h"
 
-#include "platform/desktop_entry.h"
+#include "desktop/desktop_entry.h"
 #include "platform/errors.h"
 #include "platform/safe_save.h"
 #include "platform/text_lines.h"
@@ -56,7 +56,7 @@ void WriteEntry(const std::string& path, const std::string& text)
 {
     if (IsLink(path) && ::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw EFCreateError::CannotCreate(path, errno);
-    LineFileWriter writer(path);
+    FileReplacement writer(path);
     writer.Write(text);
     writer.Commit();
 }

@@ -1,3 +1,4 @@
+// A text file read whole and split into lines.
 #include "text_lines.h"
 
 #include "errors.h"
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace wagenuhr {
 
@@ -69,23 +71,34 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-TextLines ReadTextLines(const std::string& path)
+TextLines::TextLines(std::string whole) : text(std::move(whole)), lines(SplitLines(text)) {}
+
+namespace {
+
+std::string ReadWhole(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw EFOpenError::CannotOpen(path, errno);
-    TextLines result;
+    std::string text;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        result.text.reserve(static_cast<std::size_t>(st.st_size));
-    if (!ReadAll(fd, result.text)) {
+        text.reserve(static_cast<std::size_t>(st.st_size));
+    if (!ReadAll(fd, text)) {
         const int err = errno;
         ::close(fd);
         throw EFOpenError::CannotOpen(path, err);
     }
     ::close(fd);
-    result.lines = SplitLines(result.text);
-    return result;
+    return text;
+}
+
+}  // namespace
+
+TextLines ReadTextLines(const std::string& path)
+{
+    // Returned as it is made: a TextLines cannot be moved.
+    return TextLines(ReadWhole(path));
 }
 
 }  // namespace wagenuhr

@@ -7,8 +7,17 @@
 
 namespace wagenuhr {
 
-// Whole text split into lines. The lines view into `text`.
+// Whole text split into lines (SplitLines). The lines view into `text`, so
+// a TextLines can be neither copied nor moved: a copy's lines would point
+// into the original, and a moved short text leaves them pointing at freed
+// memory. It is made where it is kept (`const TextLines file =
+// ReadTextLines(path);`); `text` may be moved out once the lines are done
+// with.
 struct TextLines {
+    explicit TextLines(std::string whole);
+    TextLines(const TextLines&) = delete;
+    TextLines& operator=(const TextLines&) = delete;
+
     std::string text;
     std::vector<std::string_view> lines;
 };

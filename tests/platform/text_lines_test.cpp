@@ -1,3 +1,4 @@
+// Lines split at every line end, and files read whole.
 #include "platform/errors.h"
 #include "platform/syscalls.h"
 #include "platform/syserror.h"
@@ -8,11 +9,13 @@
 #include "../support/temp_dir.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <sys/stat.h>
 
 namespace wagenuhr {
@@ -73,6 +76,25 @@ TEST(SplitLines, AgreesWithBytewiseSplitOnRandomTexts)
             expected.push_back(line);
         const auto views = SplitLines(text);
         ASSERT_EQ(std::vector<std::string>(views.begin(), views.end()), expected) << testing::PrintToString(text);
+    }
+}
+
+// The lines view into the text they came with, also a short text, which
+// lies inside the string object itself; a TextLines that could be copied or
+// moved would leave its lines pointing into another object, or at freed
+// memory.
+TEST(TextLines, LinesLieInTheTextItHolds)
+{
+    static_assert(!std::is_copy_constructible_v<TextLines> && !std::is_move_constructible_v<TextLines>);
+    static_assert(!std::is_copy_assignable_v<TextLines> && !std::is_move_assignable_v<TextLines>);
+    TempDir dir;
+    WriteBytes(dir.File("f"), "2\r\n3\r\n");
+    const TextLines read = ReadTextLines(dir.File("f"));
+    ASSERT_EQ(read.lines, (std::vector<std::string_view>{"2", "3"}));
+    const std::less_equal<const char*> notAfter;
+    for (const std::string_view line : read.lines) {
+        EXPECT_TRUE(notAfter(read.text.data(), line.data()));
+        EXPECT_TRUE(notAfter(line.data() + line.size(), read.text.data() + read.text.size()));
     }
 }
 

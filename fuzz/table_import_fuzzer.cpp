@@ -12,6 +12,8 @@
 //  - the rows, exported and imported again into an empty register, come back
 //    exactly as they were, without a reason.
 
+#include "platform/blanks.h"
+#include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "register/csv_export.h"
 #include "register/csv_import.h"
@@ -49,9 +51,9 @@ const VehicleTable& Existing()
     return table;
 }
 
-bool IsBlank(char c)
+bool IsBlankByte(char c)
 {
-    return c == ' ' || c == '\t' || c == '\xA0';
+    return IsBlank(Cp1252ToUnicode(static_cast<unsigned char>(c)));
 }
 
 bool IsDueDate(std::string_view due)
@@ -81,7 +83,7 @@ void ExpectPromisesKept(const TableImport& import)
     });
     for (const ImportedRow& row : import.rows) {
         const std::string& plate = row[0];
-        if (plate.empty() || IsBlank(plate.front()) || IsBlank(plate.back()))
+        if (plate.empty() || IsBlankByte(plate.front()) || IsBlankByte(plate.back()))
             Fail("plate " + Quoted(plate) + " empty or with blanks around it");
         if (!plates.insert(plate).second)
             Fail("plate " + Quoted(plate) + " imported although it is there");

@@ -1,4 +1,7 @@
+// Desktop Entry files: Exec quoting, string values, and keys read and set.
 #include "desktop_entry.h"
+
+#include "platform/blanks.h"
 
 #include <algorithm>
 #include <climits>
@@ -34,19 +37,9 @@ std::vector<std::string_view> LinesOf(std::string_view text)
     return lines;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool IsGroupHeader(std::string_view line)
 {
-    line = Trimmed(line);
+    line = TrimmedUtf8(line);
     return line.starts_with('[') && line.ends_with(']');
 }
 
@@ -54,12 +47,12 @@ bool IsGroupHeader(std::string_view line)
 // for other lines.
 std::optional<std::string_view> KeyOf(std::string_view line)
 {
-    if (Trimmed(line).starts_with('#'))
+    if (TrimmedUtf8(line).starts_with('#'))
         return std::nullopt;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    return Trimmed(line.substr(0, equals));
+    return TrimmedUtf8(line.substr(0, equals));
 }
 
 // Runs `each` on every line of the group [Desktop Entry], with its index.
@@ -69,7 +62,7 @@ void ForEntryLines(const std::vector<std::string_view>& lines, F&& each)
     bool inGroup = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (IsGroupHeader(lines[i]))
-            inGroup = Trimmed(lines[i]) == kEntryGroup;
+            inGroup = TrimmedUtf8(lines[i]) == kEntryGroup;
         else if (inGroup)
             each(i, lines[i]);
     }
@@ -132,7 +125,7 @@ std::optional<std::string_view> EntryValue(std::string_view text, std::string_vi
     std::optional<std::string_view> value;
     ForEntryLines(LinesOf(text), [&](std::size_t, std::string_view line) {
         if (KeyOf(line) == key)
-            value = Trimmed(line.substr(line.find('=') + 1));
+            value = TrimmedUtf8(line.substr(line.find('=') + 1));
     });
     return value;
 }
@@ -141,7 +134,7 @@ bool HasEntryGroup(std::string_view text)
 {
     const auto lines = LinesOf(text);
     return std::any_of(lines.begin(), lines.end(),
-                       [](std::string_view line) { return IsGroupHeader(line) && Trimmed(line) == kEntryGroup; });
+                       [](std::string_view line) { return IsGroupHeader(line) && TrimmedUtf8(line) == kEntryGroup; });
 }
 
 bool IsTrue(std::optional<std::string_view> value)
@@ -170,7 +163,7 @@ std::string WithEntryValue(std::string_view text, std::string_view key, std::str
     for (std::string_view current : lines) {
         result.append(current);
         result += '\n';
-        if (!inserted && IsGroupHeader(current) && Trimmed(current) == kEntryGroup) {
+        if (!inserted && IsGroupHeader(current) && TrimmedUtf8(current) == kEntryGroup) {
             result += line;
             result += '\n';
             inserted = true;

@@ -1,7 +1,9 @@
+// One window per register: its name on the session bus, and its holder's answer.
 #include "single_window.h"
 
 #include "x11_startup.h"
 
+#include "platform/hash.h"
 #include "register/application.h"
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QtDBus/QDBusError>
 #include <QtDBus/QDBusMessage>
 
-#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -30,17 +31,6 @@ constexpr int AnswerTimeoutMs = 10000;
 // show: it was closing, and its name is about to be free.
 constexpr int Attempts = 3;
 
-// FNV-1a, 64 bits: the same for a path in every build and on every machine.
-std::uint64_t PathHash(const std::string& path)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : path) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 }  // namespace
 
 QString WindowBusName(bool packaged, const std::string& dataFile)
@@ -53,7 +43,7 @@ QString WindowBusName(bool packaged, const std::string& dataFile)
     if (error)
         path = std::filesystem::absolute(dataFile, error);
     // An element of a bus name must not begin with a digit.
-    return id + QStringLiteral(".r") + QString::number(PathHash(path.string()), 16).rightJustified(16, u'0');
+    return id + QStringLiteral(".r") + QString::fromStdString(Fnv1a64().Add(path.string()).Hex());
 }
 
 QString WindowObjectPath(const QString& busName)

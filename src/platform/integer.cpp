@@ -1,24 +1,12 @@
+// Integers to text and back, as the register writes and reads them.
 #include "integer.h"
 
 #include "errors.h"
 
+#include <charconv>
+#include <system_error>
+
 namespace wagenuhr {
-namespace {
-
-int DigitValue(char c, int base)
-{
-    int value = -1;
-    if (c >= '0' && c <= '9')
-        value = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        value = c - 'A' + 10;
-    return value < base ? value : -1;
-}
-
-}  // namespace
-
 std::optional<std::int32_t> TryStrToInt(std::string_view text)
 {
     std::size_t i = 0;
@@ -40,20 +28,16 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text)
     if (i == text.size())
         return std::nullopt;
 
-    // The magnitude may reach 2^31 for the most negative value.
-    constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-    std::int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = DigitValue(text[i], base);
-        if (digit < 0)
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > kLimit)
-            return std::nullopt;
-    }
-    if (!negative && magnitude == kLimit)
+    // The rest is digits, all of them, with no further sign; the magnitude
+    // may reach 2^31 for the most negative value.
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;
+    std::uint64_t magnitude = 0;
+    const char* const end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data() + i, end, magnitude, base);
+    if (error != std::errc() || last != end || magnitude > kLimit || (!negative && magnitude == kLimit))
         return std::nullopt;
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 std::int32_t StrToInt(std::string_view text)

@@ -1,6 +1,8 @@
+// The calendar export: one all-day event per due date, written by libical.
 #include "calendar_export.h"
 
 #include "platform/cp1252.h"
+#include "platform/hash.h"
 #include "platform/safe_save.h"
 
 #include <libical/ical.h>
@@ -114,24 +116,7 @@ std::optional<YearMonth> CalendarMonthOfDueDate(std::string_view text)
 
 std::string CalendarUid(std::string_view plate, std::int64_t earlierSamePlate)
 {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    auto mix = [&](unsigned char byte) {
-        hash ^= byte;
-        hash *= 0x100000001b3u;
-    };
-    for (const char c : plate)
-        mix(static_cast<unsigned char>(c));
-    mix(0);
-    for (const char c : std::to_string(earlierSamePlate))
-        mix(static_cast<unsigned char>(c));
-
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string uid(16, '0');
-    for (int i = 15; i >= 0; --i) {
-        uid[static_cast<std::size_t>(i)] = kHex[hash & 0xF];
-        hash >>= 4;
-    }
-    return uid + kUidDomain;
+    return Fnv1a64().Add(plate).AddNul().Add(std::to_string(earlierSamePlate)).Hex() + kUidDomain;
 }
 
 CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void(std::string_view)>& sink,

@@ -1,8 +1,11 @@
+// The table import: separator, encoding and header found from the file; vehicles read.
 #include "csv_import.h"
 
 #include "csv_export.h"
 
+#include "platform/blanks.h"
 #include "platform/cp1252.h"
+#include "platform/utf8.h"
 
 #include <unicode/utf8.h>
 
@@ -85,29 +88,6 @@ bool IsWellFormedUtf8(std::string_view text)
     return true;
 }
 
-// One character as UTF-8.
-std::string Utf8Of(char32_t c)
-{
-    std::string utf8;
-    const auto byte = [&](char32_t bits) { utf8 += static_cast<char>(static_cast<unsigned char>(bits)); };
-    if (c < 0x80) {
-        byte(c);
-    } else if (c < 0x800) {
-        byte(0xC0 | (c >> 6));
-        byte(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        byte(0xE0 | (c >> 12));
-        byte(0x80 | ((c >> 6) & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    } else {
-        byte(0xF0 | (c >> 18));
-        byte(0x80 | ((c >> 12) & 0x3F));
-        byte(0x80 | ((c >> 6) & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    }
-    return utf8;
-}
-
 // The first characters of a UTF-8 text, "…" where it goes on.
 std::string Shortened(std::string_view utf8)
 {
@@ -141,20 +121,6 @@ std::optional<std::string> RegisterText(std::string_view field, Encoding encodin
         cell += static_cast<char>(*byte);
     }
     return cell;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\xA0';
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // Whether a field is blank in either encoding: spaces and Tabs only.

@@ -1,15 +1,19 @@
+// The daily reminder's record: its keys, when to tell again, and its file.
 #include "reminder_record.h"
 
 #include "platform/errors.h"
+#include "platform/hash.h"
 #include "platform/safe_save.h"
 #include "platform/text_lines.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <string_view>
+#include <system_error>
 
 namespace wagenuhr {
 namespace {
@@ -18,28 +22,13 @@ namespace {
 constexpr std::string_view RecordHeader = "Wagenuhr-Erinnerung 1";
 constexpr std::size_t KeyLength = 16;
 
-// The 64-bit FNV-1a hash of the texts, each ended by a NUL, as 16
-// lower-case hex digits.
+// The hash of the texts, each ended by a NUL, as KeyLength hex digits.
 std::string Hash(std::initializer_list<std::string_view> texts)
 {
-    std::uint64_t hash = 14695981039346656037ULL;
-    auto add = [&](unsigned char byte) {
-        hash ^= byte;
-        hash *= 1099511628211ULL;
-    };
-    for (const std::string_view text : texts) {
-        for (const char c : text)
-            add(static_cast<unsigned char>(c));
-        add(0);
-    }
-    char hex[KeyLength + 1];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return hex;
-}
-
-bool IsDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    Fnv1a64 hash;
+    for (const std::string_view text : texts)
+        hash.Add(text).AddNul();
+    return hash.Hex();
 }
 
 bool IsKey(std::string_view text)
@@ -48,24 +37,35 @@ bool IsKey(std::string_view text)
            std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-int Number(std::string_view digits)
+// The number the digits of `text` write, all of them; nothing for a text
+// with anything else in it, a sign among them. The parts of a day are four
+// digits at the most.
+std::optional<int> Number(std::string_view text)
 {
-    int value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    return value;
+    unsigned value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || last != end)
+        return std::nullopt;
+    return static_cast<int>(value);
 }
 
-// A day written "2026-12-17"; nothing for any other text.
+std::chrono::year_month_day DateOf(CalendarDay day)
+{
+    return std::chrono::year(day.year) / day.month / day.day;
+}
+
+// A day of the calendar written "2026-12-17"; nothing for any other text.
 std::optional<CalendarDay> ReadDay(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    const std::string_view year = text.substr(0, 4), month = text.substr(5, 2), day = text.substr(8, 2);
-    if (!IsDigits(year) || !IsDigits(month) || !IsDigits(day))
+    const std::optional<int> year = Number(text.substr(0, 4)), month = Number(text.substr(5, 2)),
+                             day = Number(text.substr(8, 2));
+    if (!year || !month || !day)
         return std::nullopt;
-    const CalendarDay read{Number(year), Number(month), Number(day)};
-    if (read.month < 1 || read.month > 12 || read.day < 1 || read.day > 31)
+    const CalendarDay read{*year, *month, *day};
+    if (!DateOf(read).ok())
         return std::nullopt;
     return read;
 }
@@ -81,14 +81,7 @@ std::string DayText(CalendarDay day)
 
 long long CalendarDay::DayNumber() const
 {
-    // Days from the civil calendar, counting March as the year's first month
-    // so that the leap day comes last.
-    const long long y = static_cast<long long>(year) - (month <= 2 ? 1 : 0);
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yearOfEra = y - era * 400;
-    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    return std::chrono::sys_days(DateOf(*this)).time_since_epoch().count();
 }
 
 CalendarDay LocalDay()

@@ -41,6 +41,7 @@ private slots:
     void copiesOfOneFolderShareTheName_data();
     void copiesOfOneFolderShareTheName();
     void copiesInTwoFoldersHaveTwoNames();
+    void nameOfACopyIsPinned();
     void objectPathFollowsTheName();
     void bringsTheWindowToTheFront_data();
     void bringsTheWindowToTheFront();
@@ -114,6 +115,14 @@ void SingleWindowTest::copiesInTwoFoldersHaveTwoNames()
     QVERIFY(ValidBusName(a) && ValidBusName(b));
     QVERIFY(a != b);
     QVERIFY(a != QStringLiteral("de.wagenuhr.Wagenuhr"));
+}
+
+// A copy started by an earlier version must find the window under the same
+// name.
+void SingleWindowTest::nameOfACopyIsPinned()
+{
+    QCOMPARE(wagenuhr::WindowBusName(false, "/nicht-da/Wagenuhr/Fahrzeuge.dat"),
+             QStringLiteral("de.wagenuhr.Wagenuhr.r60f5cc16f9f52243"));
 }
 
 void SingleWindowTest::objectPathFollowsTheName()

@@ -1,3 +1,4 @@
+// Integers read from text and written to it, and the error of a text that is none.
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "../support/param_names.h"
@@ -48,7 +49,7 @@ TEST_P(InvalidInteger, RaisesConvertErrorNamingTheText)
 INSTANTIATE_TEST_SUITE_P(Texts, InvalidInteger,
                          testing::Values("", " ", "abc", "12 ", "1 2", "+", "-", "$", "0x", "x", "--1", "+-1",
                                          "3x", "/5", "15/1", "1.5", "\t7", "2147483648", "-2147483649",
-                                         "$80000000", "0xFFFFFFFF", "99999999999999999999", "1e3", "$G"),
+                                         "$80000000", "0xFFFFFFFF", "99999999999999999999", "1e3", "$G", "$-5", "0x+1"),
                          [](const testing::TestParamInfo<const char*>& p) {
                              return wagenuhr::test::TextName(p.param);
                          });

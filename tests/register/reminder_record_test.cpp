@@ -50,6 +50,15 @@ TEST(ReminderKeys, NameTheVehicleByPlateAndDueDateInTheMonthOfTheCheck)
     EXPECT_EQ(keys({Vehicle("A"), Vehicle("A")}, kDecember2026).size(), 2u);
 }
 
+// A record written by an earlier version must be read with the same keys
+// and found under the same name, or every user is told again at once.
+TEST(ReminderKeys, KeyAndRecordNameArePinned)
+{
+    EXPECT_EQ(ReminderKeys({Vehicle("AB-CD 123")}, kDecember2026), std::vector<std::string>{"fe0bd96239f91dda"});
+    EXPECT_EQ(ReminderRecordPath("/home/a/Fahrzeuge.dat", test::EnvironmentOf({{"XDG_STATE_HOME", "/state"}})),
+              "/state/Wagenuhr/Erinnerung-318ff833ed6934a8");
+}
+
 struct TellCase {
     const char* name;
     std::optional<CalendarDay> toldOn;      // nothing: no record
@@ -190,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptCase{"DayWithoutDashes", "Wagenuhr-Erinnerung 1\r\n20261217\r\n"},
                     CorruptCase{"MonthThirteen", "Wagenuhr-Erinnerung 1\r\n2026-13-01\r\n"},
                     CorruptCase{"DayZero", "Wagenuhr-Erinnerung 1\r\n2026-12-00\r\n"},
+                    CorruptCase{"NoSuchDay", "Wagenuhr-Erinnerung 1\r\n2026-02-29\r\n"},
                     CorruptCase{"SignInDay", "Wagenuhr-Erinnerung 1\r\n2026-+1-17\r\n"},
                     CorruptCase{"KeyCutShort", "Wagenuhr-Erinnerung 1\r\n2026-12-17\r\n" + kKey.substr(1) + "\r\n"},
                     CorruptCase{"KeyInCapitals", "Wagenuhr-Erinnerung 1\r\n2026-12-17\r\nABCDEF0123456789\r\n"},

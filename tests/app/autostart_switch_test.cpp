@@ -17,6 +17,8 @@
 #include "platform/folders.h"
 #include "platform/syserror.h"
 
+#include "../support/qt_files.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -38,6 +40,8 @@
 #include <unistd.h>
 
 using wagenuhr::TForm1;
+using wagenuhr::test::ReadFile;
+using wagenuhr::test::WriteFile;
 
 namespace {
 
@@ -45,19 +49,6 @@ enum class Way { Click, Mnemonic, Space, AccessibleToggle, AccessiblePress };
 
 // Which of the two check boxes.
 enum class Switch { Autostart, Reminder };
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 bool SetMode(const QString& path, mode_t mode)
 {

@@ -69,17 +69,7 @@ void ClickRow(TForm1& form, int modelRow)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, cell.center());
 }
 
-// Opens a started window on `data`.
-struct Started {
-    FormRig rig;
-    TForm1* form = nullptr;
-    explicit Started(const QByteArray& data = DefaultDataFile, YearMonth today = {2013, 1})
-    {
-        rig.WriteData(data);
-        form = &rig.Create(today);
-        rig.Show();
-    }
-};
+using Started = StartedForm;
 
 // The window without its hidden panels, as the program starts.
 struct StartedWithoutPanels {

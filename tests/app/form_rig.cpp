@@ -1,9 +1,12 @@
+// The window built on a temporary program directory for a test, and the
+// started window.
 #include "form_rig.h"
 
 #include "app/ansi_text.h"
 #include "app/vehicle_grid.h"
 
-#include <QFile>
+#include "../support/qt_files.h"
+
 #include <QTest>
 
 const QByteArray DefaultDataFile("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
@@ -28,17 +31,12 @@ QString FormRig::DataPath() const
 
 void FormRig::WriteData(const QByteArray& bytes)
 {
-    QFile file(DataPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
+    wagenuhr::test::WriteFile(DataPath(), bytes);
 }
 
 QByteArray FormRig::ReadData() const
 {
-    QFile file(DataPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return "<no file>";
-    return file.readAll();
+    return wagenuhr::test::ReadFile(DataPath());
 }
 
 wagenuhr::TForm1& FormRig::Create(wagenuhr::YearMonth today, const std::string& firstArgument, bool readAhead)
@@ -61,6 +59,13 @@ void FormRig::Show()
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
+}
+
+StartedForm::StartedForm(const QByteArray& data, wagenuhr::YearMonth today)
+{
+    rig.WriteData(data);
+    form = &rig.Create(today);
+    rig.Show();
 }
 
 QString RowText(wagenuhr::TForm1& form, int row)

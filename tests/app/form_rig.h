@@ -47,5 +47,14 @@ private:
     std::unique_ptr<QAbstractItemModelTester> tester_;
 };
 
+// A window started on `data` on a day of `today` and shown, as a user finds
+// it; in January 2013 nothing of the tests' registers is due, so no box
+// comes up.
+struct StartedForm {
+    explicit StartedForm(const QByteArray& data = DefaultDataFile, wagenuhr::YearMonth today = {2013, 1});
+    FormRig rig;
+    wagenuhr::TForm1* form = nullptr;
+};
+
 // The cells of the table's row, joined by "|", as the window shows them.
 QString RowText(wagenuhr::TForm1& form, int row);

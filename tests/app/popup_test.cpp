@@ -43,17 +43,6 @@ const QStringList MenuTexts{QStringLiteral("B&earbeiten"), QStringLiteral("&Lös
                             QStringLiteral("Aus Tabelle &importieren …"), QString(),
                             QStringLiteral("&Drucken …"), QStringLiteral("Als &PDF speichern …")};
 
-struct Started {
-    FormRig rig;
-    TForm1* form = nullptr;
-    explicit Started(const QByteArray& data = ThreeVehicles)
-    {
-        rig.WriteData(data);
-        form = &rig.Create(YearMonth{2013, 1});
-        rig.Show();
-    }
-};
-
 }  // namespace
 
 class PopupTest : public QObject {
@@ -93,7 +82,7 @@ void PopupTest::menuOpensForTheRow()
 {
     QFETCH(int, way);
     QFETCH(int, row);
-    Started s;
+    StartedForm s(ThreeVehicles);
     TForm1& form = *s.form;
     int rowWithMenu = -1;
     QPoint menuAt;
@@ -180,7 +169,7 @@ void PopupTest::noMenuWhereThereIsNoVehicle()
 
 void PopupTest::editAndDeleteAreTheButtons()
 {
-    Started s;
+    StartedForm s(ThreeVehicles);
     TForm1& form = *s.form;
     {
         WhenShown<QMenu> menus(Choose(QStringLiteral("B&earbeiten")));
@@ -225,7 +214,7 @@ void PopupTest::inspectionDoneProposesTwoYearsOn()
     QFETCH(QString, month);
     QFETCH(QString, year);
     QFETCH(QByteArray, savedLine);
-    Started s;
+    StartedForm s(ThreeVehicles);
     TForm1& form = *s.form;
     {
         WhenShown<QMenu> menus(Choose(QStringLiteral("HU &erledigt …")));
@@ -263,7 +252,7 @@ void PopupTest::inspectionDoneProposesTwoYearsOn()
 void PopupTest::calendarExportThroughTheFileDialog()
 {
     // One due date beyond what calendars take: left out.
-    Started s("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
+    StartedForm s("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
               "A-1,Erster,2027/03\r\n\"B \xC4rger\",\"Kombi; gro\xDF\",2028/11\r\nC-3,Dritter,3001/03\r\n");
     TForm1& form = *s.form;
     QString directory;
@@ -309,7 +298,7 @@ void PopupTest::calendarExportThroughTheFileDialog()
 
 void PopupTest::failedCalendarExportShowsTheErrorBox()
 {
-    Started s;
+    StartedForm s(ThreeVehicles);
     TForm1& form = *s.form;
     const QString target = QDir(home_.path()).filePath(QStringLiteral("gross.ics"));
     WhenShown<QFileDialog> dialogs([&](QFileDialog& dialog) {

@@ -8,6 +8,7 @@
 #include "app/vehicle_grid.h"
 
 #include "../support/file_size_limit.h"
+#include "../support/qt_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,23 +20,14 @@
 
 using wagenuhr::TForm1;
 using wagenuhr::YearMonth;
+using wagenuhr::test::ReadFile;
+using wagenuhr::test::WriteFile;
 
 namespace {
 
 // Nothing is due in January 2013: the window opens without a box.
 const QByteArray TwoVehicles("3\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                              "A-1,Erster,2027/03\r\n\"B \xC4rger\",\"Kombi; gro\xDF\",2027/13\r\n");
-
-struct Started {
-    FormRig rig;
-    TForm1* form = nullptr;
-    explicit Started(const QByteArray& data = TwoVehicles)
-    {
-        rig.WriteData(data);
-        form = &rig.Create(YearMonth{2013, 1});
-        rig.Show();
-    }
-};
 
 // What the file dialog showed, and the answer it got.
 struct DialogSeen {
@@ -76,7 +68,7 @@ private:
 };
 
 // Chooses the menu entry on the first vehicle and waits for `boxes` boxes.
-void Run(Started& s, const QString& entry, int boxes)
+void Run(StartedForm& s, const QString& entry, int boxes)
 {
     WhenShown<QMenu> menus(Choose(entry));
     RightClick(*s.form, CellCentre(*s.form, 0));
@@ -85,19 +77,6 @@ void Run(Started& s, const QString& entry, int boxes)
 
 const QString Export = QStringLiteral("Als &Tabelle exportieren …");
 const QString Import = QStringLiteral("Aus Tabelle &importieren …");
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 }  // namespace
 
@@ -126,7 +105,7 @@ void TableTransferTest::initTestCase()
 
 void TableTransferTest::exportThroughTheFileDialog()
 {
-    Started s;
+    StartedForm s(TwoVehicles);
     FileDialogAnswer dialog;
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     Run(s, Export, 1);
@@ -145,7 +124,7 @@ void TableTransferTest::exportThroughTheFileDialog()
 
 void TableTransferTest::failedExportShowsTheErrorBoxAndLeavesNoFile()
 {
-    Started s;
+    StartedForm s(TwoVehicles);
     const QString target = Home(QStringLiteral("gross.csv"));
     FileDialogAnswer dialog(target);
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
@@ -210,7 +189,7 @@ void TableTransferTest::importAsksFirst()
     QFETCH(QString, question);
     QFETCH(QByteArray, saved);
     QFETCH(QStringList, grid);
-    Started s;
+    StartedForm s(TwoVehicles);
     const QString path = Home(QStringLiteral("Liste.csv"));
     WriteFile(path, file);
     FileDialogAnswer dialog(path);
@@ -236,7 +215,7 @@ void TableTransferTest::importAsksFirst()
 
 void TableTransferTest::refusedImportShowsTheErrorBox()
 {
-    Started s;
+    StartedForm s(TwoVehicles);
     const QString path = Home(QStringLiteral("Bild.csv"));
     WriteFile(path, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     FileDialogAnswer dialog(path);
@@ -250,7 +229,7 @@ void TableTransferTest::refusedImportShowsTheErrorBox()
 
 void TableTransferTest::importAfterTheFileChangedAsksBeforeOverwriting()
 {
-    Started s;
+    StartedForm s(TwoVehicles);
     const QByteArray other("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\nZ,anderswo,2030/01\r\n");
     s.rig.WriteData(other);
     const QString path = Home(QStringLiteral("Neu.csv"));
@@ -265,7 +244,7 @@ void TableTransferTest::importAfterTheFileChangedAsksBeforeOverwriting()
 
 void TableTransferTest::cancelledDialogsDoNothing()
 {
-    Started s;
+    StartedForm s(TwoVehicles);
     const QStringList before = QDir(home_.path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& entry : {Export, Import}) {
         FileDialogAnswer dialog({}, true);

@@ -5,6 +5,8 @@
 // program's status and line where no notification can be shown.
 #include "desktop/daily_reminder.h"
 
+#include "../support/qt_files.h"
+
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,6 +26,8 @@
 #include <optional>
 
 using namespace std::chrono_literals;
+using wagenuhr::test::ReadFile;
+using wagenuhr::test::WriteFile;
 
 namespace {
 
@@ -105,19 +109,6 @@ QList<QJsonObject> NotifyCalls(const QString& log)
     while (!file.atEnd())
         calls << QJsonDocument::fromJson(file.readLine()).object();
     return calls;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A window program that writes its environment to "<its path>.env" and ends.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
 # each on a copy of its corpus (the committed corpora are never written to),
-# with its format's tokens, one and a half times SECONDS in all: the data
-# file fuzzer for two thirds of SECONDS on fuzz/corpus, the sort fuzzer for
-# a third on fuzz/sort_corpus (both with fuzz/data_file.dict), the table
-# import fuzzer for half of SECONDS on fuzz/table_corpus (with
-# fuzz/table_import.dict).
+# with its format's tokens, SECONDS in all: the data file fuzzer for four
+# ninths of SECONDS on fuzz/corpus, the sort fuzzer for two ninths on
+# fuzz/sort_corpus (both with fuzz/data_file.dict), the table import fuzzer
+# for the last third on fuzz/table_corpus (with fuzz/table_import.dict).
+# Each fuzzer runs at least a second.
 #
 #   fuzz/run.sh [SECONDS] [BUILD_DIR]
 #
@@ -65,8 +65,14 @@ run() {
   return "$status"
 }
 
+# libFuzzer takes -max_total_time=0 for no limit at all.
+at_least_one() { echo $(( $1 > 0 ? $1 : 1 )); }
+data_file_time=$(at_least_one $(( 4 * duration / 9 )))
+sort_time=$(at_least_one $(( 2 * duration / 9 )))
+table_time=$(at_least_one $(( duration - data_file_time - sort_time )))
+
 status=0
-run data_file_fuzzer corpus "$(( (2 * duration + 2) / 3 ))" data_file.dict || status=$?
-run sort_fuzzer sort_corpus "$(( (duration + 2) / 3 ))" data_file.dict || status=$?
-run table_import_fuzzer table_corpus "$(( (duration + 1) / 2 ))" table_import.dict || status=$?
+run data_file_fuzzer corpus "$data_file_time" data_file.dict || status=$?
+run sort_fuzzer sort_corpus "$sort_time" data_file.dict || status=$?
+run table_import_fuzzer table_corpus "$table_time" table_import.dict || status=$?
 exit "$status"

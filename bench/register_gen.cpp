@@ -1,3 +1,4 @@
+// Registers of made-up vehicles: plates, descriptions and due dates drawn from a seed.
 #include "register_gen.h"
 
 #include "register/data_file.h"

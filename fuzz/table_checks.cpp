@@ -1,3 +1,4 @@
+// The fuzz targets' checks on the vehicle table and its data file.
 #include "table_checks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The main window's event handlers: the buttons, the grid, its menu and the panels.
 #include "Unit1.h"
 
 #include "ansi_line_edit.h"

@@ -1,3 +1,4 @@
+// The entry field that takes only what Windows-1252 can hold.
 #include "ansi_line_edit.h"
 
 #include "ansi_text.h"

@@ -1,3 +1,4 @@
+// Register text between Windows-1252 and the window's Unicode.
 #include "ansi_text.h"
 
 #include "platform/cp1252.h"

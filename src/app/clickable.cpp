@@ -1,3 +1,4 @@
+// A click on any widget, told by an event filter.
 #include "clickable.h"
 
 #include <QMouseEvent>

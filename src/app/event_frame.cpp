@@ -1,3 +1,4 @@
+// The frame of every event handler: an escaped error shown in the error box.
 #include "event_frame.h"
 
 #include "message_boxes.h"

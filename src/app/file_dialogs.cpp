@@ -1,3 +1,4 @@
+// The file dialogs of the export and import commands, on Qt's own dialog.
 #include "file_dialogs.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The push button that takes the keyboard focus before it acts.
 #include "focus_button.h"
 
 #include "event_frame.h"

@@ -1,3 +1,4 @@
+// The system's fonts looked up ahead on a thread of their own.
 #include "font_warm_up.h"
 
 #include <QFontDatabase>

@@ -1,3 +1,4 @@
+// The program's question, notice and error boxes, with German button texts.
 #include "message_boxes.h"
 
 #include "register/application.h"

@@ -1,3 +1,4 @@
+// The register's pages painted for the printer, the preview and the PDF.
 #include "register_pages.h"
 
 #include "ansi_text.h"

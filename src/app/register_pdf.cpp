@@ -1,3 +1,4 @@
+// The register's pages written as a PDF file by QPdfWriter.
 #include "register_pdf.h"
 
 #include "register_pages.h"

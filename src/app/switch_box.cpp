@@ -1,3 +1,4 @@
+// The check box that shows what is on disk, and switches it.
 #include "switch_box.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// The German texts of the table export and import.
 #include "table_transfer_texts.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// The grid of the vehicle table: its view, its cells and its current row.
 #include "vehicle_grid.h"
 
 #include "ansi_text.h"

@@ -1,3 +1,4 @@
+// The item model over the vehicle table.
 #include "vehicle_table_model.h"
 
 #include "ansi_text.h"

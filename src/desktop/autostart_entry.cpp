@@ -1,3 +1,4 @@
+// The autostart entry written, read and removed in the user's autostart folder.
 #include "autostart_entry.h"
 
 #include "register/application.h"

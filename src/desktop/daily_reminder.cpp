@@ -1,3 +1,4 @@
+// The daily check: the register read, the record kept and the notification sent.
 #include "daily_reminder.h"
 
 #include "notification.h"

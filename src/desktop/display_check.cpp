@@ -1,3 +1,4 @@
+// Whether a window can be shown, asked of the display before Qt starts.
 #include "display_check.h"
 
 #include <QLibraryInfo>

@@ -1,3 +1,4 @@
+// The notification sent to org.freedesktop.Notifications, and its answer.
 #include "notification.h"
 
 #include "register/application.h"

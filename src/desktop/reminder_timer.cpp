@@ -1,3 +1,4 @@
+// The daily reminder's systemd user timer and service, written and removed.
 #include "reminder_timer.h"
 
 #include "register/application.h"

@@ -1,3 +1,4 @@
+// Command lines quoted by systemd's rules for unit files.
 #include "unit_file.h"
 
 #include "desktop_entry.h"

@@ -1,3 +1,4 @@
+// The user's service manager told of the timer through systemctl.
 #include "user_manager.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The X11 start-up notification ended for a window open already.
 #include "x11_startup.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// The user's locale collation, by ICU.
 #include "collation.h"
 
 #include "cp1252.h"

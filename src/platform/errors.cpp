@@ -1,3 +1,4 @@
+// The error types of the platform routines and their German messages.
 #include "errors.h"
 
 #include "cp1252.h"

@@ -1,3 +1,4 @@
+// The user's folders by the XDG Base Directory rules, the program's own file, folders made.
 #include "folders.h"
 
 #include <cerrno>

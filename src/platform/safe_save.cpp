@@ -1,3 +1,4 @@
+// The safe replacement of a file: written beside it, flushed and renamed over it.
 #include "safe_save.h"
 
 #include "errors.h"

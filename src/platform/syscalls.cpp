@@ -1,3 +1,4 @@
+// The system calls of a save, and the hook through which tests fail them.
 #include "syscalls.h"
 
 #include <algorithm>

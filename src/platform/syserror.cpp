@@ -1,3 +1,4 @@
+// The operating system's text for an error code, in the user's language.
 #include "syserror.h"
 
 #include <cstring>

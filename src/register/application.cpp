@@ -1,3 +1,4 @@
+// The program's title, its application id and its build.
 #include "application.h"
 
 namespace wagenuhr {

@@ -1,3 +1,4 @@
+// Comma text: a table row written as one line of the data file and read back.
 #include "comma_text.h"
 
 #include <algorithm>

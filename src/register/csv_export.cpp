@@ -1,3 +1,4 @@
+// The table export for spreadsheets: CSV with a byte order mark.
 #include "csv_export.h"
 
 #include "due_date.h"

@@ -1,3 +1,4 @@
+// The data file "Fahrzeuge.dat" read into the table and written from it.
 #include "data_file.h"
 
 #include "comma_text.h"

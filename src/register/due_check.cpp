@@ -1,3 +1,4 @@
+// The due check: the vehicles due this month counted.
 #include "due_check.h"
 
 #include "data_file.h"

@@ -1,3 +1,4 @@
+// Due dates read from their text, and where they stand against today.
 #include "due_date.h"
 
 #include "platform/integer.h"

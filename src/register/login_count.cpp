@@ -1,3 +1,4 @@
+// The quick count at login, before Qt starts.
 #include "login_count.h"
 
 #include "data_file.h"

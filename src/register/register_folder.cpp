@@ -1,3 +1,4 @@
+// The register's folder: next to the program, or in the user's data folder.
 #include "register_folder.h"
 
 #include "platform/errors.h"

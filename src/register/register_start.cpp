@@ -1,3 +1,4 @@
+// The register read and sorted for the window's start, ahead on a thread.
 #include "register_start.h"
 
 #include "table_ops.h"

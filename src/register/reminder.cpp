@@ -1,3 +1,4 @@
+// The daily reminder's due vehicles and the texts of its notification.
 #include "reminder.h"
 
 #include "data_file.h"

@@ -1,3 +1,4 @@
+// The operations on the vehicle table: sort, delete, count.
 #include "table_ops.h"
 
 #include "platform/collation.h"

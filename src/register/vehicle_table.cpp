@@ -1,3 +1,4 @@
+// The vehicle table: rows, runs of equal rows, and their cells.
 #include "vehicle_table.h"
 
 #include "comma_text.h"

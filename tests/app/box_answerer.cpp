@@ -1,3 +1,4 @@
+// Answers the modal boxes of a test, one answer after the other.
 #include "box_answerer.h"
 
 #include <QAbstractButton>

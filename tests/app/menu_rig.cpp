@@ -1,3 +1,4 @@
+// The grid's context menu and its dialogs reached as a user reaches them.
 #include "menu_rig.h"
 
 #include "app/vehicle_grid.h"

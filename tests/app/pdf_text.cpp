@@ -1,3 +1,4 @@
+// A PDF's pages and text as poppler's pdfinfo and pdftotext read them.
 #include "pdf_text.h"
 
 #include <QProcess>

@@ -1,3 +1,4 @@
+// The autostart entry: its Exec line as a desktop reads it, and the switch on disk.
 #include "desktop/autostart_entry.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// Desktop Entry files: Exec quoting, string values, and the group's keys read and set.
 #include "desktop/desktop_entry.h"
 #include "../support/param_names.h"
 

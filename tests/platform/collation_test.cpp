@@ -1,3 +1,4 @@
+// The user's locale collation: the locale found from the environment, and the order.
 #include "platform/collation.h"
 
 #include "../support/param_names.h"

@@ -1,3 +1,4 @@
+// The Windows-1252 code page: every byte to Unicode and back.
 #include "platform/cp1252.h"
 #include "../support/param_names.h"
 

@@ -1,3 +1,4 @@
+// The user's folders by the XDG rules, and folders shown and made.
 #include "platform/folders.h"
 
 #include "../support/child_process.h"

@@ -1,3 +1,4 @@
+// The safe file replacement: its bytes, the file's mode and owner, and every failing call.
 #include "platform/errors.h"
 #include "platform/safe_save.h"
 #include "platform/syscalls.h"

@@ -1,3 +1,4 @@
+// The system's error texts in the user's language.
 #include "platform/syserror.h"
 
 #include <cerrno>

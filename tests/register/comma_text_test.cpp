@@ -1,3 +1,4 @@
+// Comma text written and read: quoting, blanks, and the limit of values.
 #include "register/comma_text.h"
 #include "register/vehicle_table.h"
 

@@ -1,3 +1,4 @@
+// The data file: the default register, loading, saving and what breaks a load.
 #include "platform/errors.h"
 #include "platform/syserror.h"
 #include "register/data_file.h"

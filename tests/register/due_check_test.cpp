@@ -1,3 +1,4 @@
+// The due check: what counts this month, and the first unreadable due date.
 #include "platform/errors.h"
 #include "platform/text_lines.h"
 #include "register/data_file.h"

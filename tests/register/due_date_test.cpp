@@ -1,3 +1,4 @@
+// Due dates read from their text and set against today.
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "register/due_date.h"

@@ -1,3 +1,4 @@
+// The register's folder for a copy and for the package.
 #include "register/register_folder.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// The operations on the vehicle table: the sort by due date, delete and count.
 #include "platform/collation.h"
 #include "register/table_ops.h"
 

@@ -1,3 +1,4 @@
+// The vehicle table's sizes, rows, runs and cells.
 #include "platform/text_lines.h"
 #include "register/vehicle_table.h"
 

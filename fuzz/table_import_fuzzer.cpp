@@ -53,7 +53,7 @@ const VehicleTable& Existing()
 
 bool IsBlankByte(char c)
 {
-    return IsBlank(Cp1252ToUnicode(static_cast<unsigned char>(c)));
+    return wagenuhr::IsBlank(wagenuhr::Cp1252ToUnicode(static_cast<unsigned char>(c)));
 }
 
 bool IsDueDate(std::string_view due)

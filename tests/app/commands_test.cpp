@@ -130,9 +130,8 @@ QByteArray TwoVehiclesWith(int col, const QByteArray& cell, const QByteArray& du
 }
 
 // Opens the current row with "B&earbeiten": by Alt+E, by a click on the
-// button, or from the grid's context menu by Shift+F10 and the keys of
-// "HU &erledigt …" (its letter, which "B&earbeiten" shares, twice, then
-// Return).
+// button, or from the grid's context menu by Shift+F10 and the letter of
+// "&HU erledigt …".
 void OpenCurrentRow(TForm1& form, const QString& way)
 {
     if (way == QLatin1String("Alt+E")) {
@@ -143,9 +142,7 @@ void OpenCurrentRow(TForm1& form, const QString& way)
         QTimer::singleShot(0, form.PopupMenu1, [] {
             QWidget* menu = QApplication::activePopupWidget();
             QVERIFY(menu);
-            QTest::keyClick(menu, Qt::Key_E);
-            QTest::keyClick(menu, Qt::Key_E);
-            QTest::keyClick(menu, Qt::Key_Return);
+            QTest::keyClick(menu, Qt::Key_H);
         });
         QTest::keyClick(form.StringGrid1, Qt::Key_F10, Qt::ShiftModifier);
         // The window system gives the window its activation back once the

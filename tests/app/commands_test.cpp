@@ -944,9 +944,8 @@ void CommandsTest::failedSaveKeepsThePanelOpen()
     QCOMPARE(s.rig.boxes.Seen().size(), 2);
     QCOMPARE(s.rig.boxes.Seen().front().text,
              QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?"));
-    const QString text = s.rig.boxes.Seen().back().text;
-    QVERIFY2(text.startsWith(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(s.rig.DataPath())),
-             qPrintable(text));
+    QCOMPARE(s.rig.boxes.Seen().back().text,
+             QStringLiteral("„%1“ ist keine gewöhnliche Datei und bleibt unverändert.").arg(s.rig.DataPath()));
     QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(RowText(form, 2), QStringLiteral("B-XY 9|Kombi|2015/07"));
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("2 Fahrzeuge"));

@@ -6,19 +6,23 @@
 // register lies where the packaged program keeps it, in a home folder made
 // for the picture.
 //
-//   window_shot OUTPUT.png [info|entry|menu]
+//   window_shot OUTPUT.png [info|entry|menu|export]
 //
 // "entry" shows the entry panel as "B&earbeiten" opens it, "info" the info
 // panel, "menu" the grid's context menu opened on the vehicle due next
-// month. The colours are the palette's: with QT_QPA_PLATFORMTHEME=qt6ct and
+// month, "export" the file dialog of "Als &Tabelle exportieren …" alone. Qt's
+// own texts (the dialog, the menu's key names) are in the locale's language. The colours are the palette's: with QT_QPA_PLATFORMTHEME=qt6ct and
 // a dark colour scheme the picture shows the dark theme.
 #include "app/Unit1.h"
 #include "app/vehicle_grid.h"
 #include "app/focus_button.h"
 #include "app/message_boxes.h"
+#include "app/qt_translations.h"
 #include "register/application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QFile>
@@ -41,9 +45,10 @@ int main(int argc, char* argv[])
     qputenv("HOME", QFile::encodeName(home.path()));
     qunsetenv("XDG_DATA_HOME");
     QApplication application(argc, argv);
+    wagenuhr::InstallQtTranslations(application);
     QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_shot OUTPUT.png [info|entry]\n");
+        std::fprintf(stderr, "usage: window_shot OUTPUT.png [info|entry|menu|export]\n");
         return 2;
     }
     const QString view = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -71,6 +76,29 @@ int main(int argc, char* argv[])
 
     wagenuhr::TForm1 form(folder, {2015, 7}, "");
     form.show();
+    if (view == QLatin1String("export")) {
+        // The dialog opens in the home folder, which holds what a user's
+        // might: a folder and an earlier export.
+        QDir(home.path()).mkdir(QStringLiteral("Dokumente"));
+        QFile earlier(home.filePath(QStringLiteral("Fahrzeuge.csv")));
+        if (!earlier.open(QIODevice::WriteOnly))
+            return 1;
+        earlier.close();
+        // Drawn once it is laid out, then closed as with "Abbrechen".
+        bool saved = false;
+        QTimer dialogShot;
+        QObject::connect(&dialogShot, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            dialogShot.stop();
+            saved = dialog->grab().save(QString::fromLocal8Bit(argv[1]));
+            dialog->reject();
+        });
+        dialogShot.start(100);
+        form.PopupTabelleExportClick(form.PopupTabelleExport);
+        return saved ? 0 : 1;
+    }
     if (view == QLatin1String("info"))
         form.Image1Click(form.Image1);
     else if (view == QLatin1String("entry"))

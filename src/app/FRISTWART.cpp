@@ -8,6 +8,7 @@
 #include "desktop/display_check.h"
 #include "font_warm_up.h"
 #include "message_boxes.h"
+#include "qt_translations.h"
 #include "desktop/single_window.h"
 
 #include "register/application.h"
@@ -92,6 +93,8 @@ int main(int argc, char* argv[])
     wagenuhr::FontWarmUp fonts;
 
     QApplication application(argc, argv);
+    // Qt's own dialogs and key names speak the user's language too.
+    wagenuhr::InstallQtTranslations(application);
     // The name only: a display name would be appended to the window's caption.
     QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
     // The menu entry the desktop shows the window under (its icon on Wayland).

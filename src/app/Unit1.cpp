@@ -181,7 +181,7 @@ void TForm1::CreatePopupMenu()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupBearbeiten = PopupMenu1->addAction(QStringLiteral("B&earbeiten"));
     PopupLoeschen = PopupMenu1->addAction(QStringLiteral("&Löschen"));
-    PopupHUErledigt = PopupMenu1->addAction(QStringLiteral("HU &erledigt …"));
+    PopupHUErledigt = PopupMenu1->addAction(QStringLiteral("&HU erledigt …"));
     PopupKalender = PopupMenu1->addAction(QStringLiteral("Als &Kalender exportieren …"));
     PopupMenu1->addSeparator();
     PopupTabelleExport = PopupMenu1->addAction(QStringLiteral("Als &Tabelle exportieren …"));

@@ -97,7 +97,7 @@ public:
     void StringGrid1DblClick(QObject* Sender);
     // The grid's context menu for the current row, at `globalPos`.
     void StringGrid1ContextPopup(QObject* Sender, QPoint globalPos);
-    // "HU &erledigt …": the entry panel for the current row with its due
+    // "&HU erledigt …": the entry panel for the current row with its due
     // date 24 months on, to be saved as usual.
     void PopupHUErledigtClick(QObject* Sender);
     // "Als &Kalender exportieren …": the due dates as a calendar file.
@@ -157,7 +157,7 @@ public:
     // The panels' controls, made first where they are not yet.
     PanelControls& Panels();
 
-    // The grid's context menu: "B&earbeiten", "&Löschen", "HU &erledigt …",
+    // The grid's context menu: "B&earbeiten", "&Löschen", "&HU erledigt …",
     // "Als &Kalender exportieren …", "Als &Tabelle exportieren …",
     // "Aus Tabelle &importieren …", "&Drucken …", "Als &PDF speichern …".
     QMenu* PopupMenu1;

@@ -75,6 +75,10 @@ void PlaceLink(const std::string& path, const std::string& target)
     const std::string folder = path.substr(0, path.rfind('/'));
     if (const int error = MakeFolders(folder, 0700))
         throw EFCreateError::CannotCreate(path, error);
+    // What stands there is replaced only when it is a link or a file.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
+        throw EFCreateError::NotRegularFile(path);
     const std::string temporary = folder + "/.wagenuhr-link-" + std::to_string(::getpid());
     ::unlink(temporary.c_str());
     if (::symlink(target.c_str(), temporary.c_str()) != 0)

@@ -22,6 +22,11 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, int errnum)
                          SysErrorMessage(errnum));
 }
 
+EFCreateError EFCreateError::NotRegularFile(std::string_view path)
+{
+    return EFCreateError("„" + std::string(path) + "“ ist keine gewöhnliche Datei und bleibt unverändert.");
+}
+
 EFDeleteError EFDeleteError::CannotDelete(std::string_view path, int errnum)
 {
     return EFDeleteError("Datei \"" + std::string(path) + "\" kann nicht gelöscht werden. " +

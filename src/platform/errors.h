@@ -31,6 +31,10 @@ public:
     using Exception::Exception;
     // `path` is in the file system's encoding (UTF-8); `errnum` an errno value.
     static EFCreateError CannotCreate(std::string_view path, int errnum);
+    // Something other than a regular file stands at `path` (a device, a
+    // pipe, a socket, a folder), which a save never replaces:
+    // "„<path>“ ist keine gewöhnliche Datei und bleibt unverändert."
+    static EFCreateError NotRegularFile(std::string_view path);
 };
 
 // A file cannot be removed:

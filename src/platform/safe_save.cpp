@@ -165,7 +165,12 @@ FileReplacement::FileReplacement(std::string path) : path_(std::move(path)), tar
     // The buffer grows with what is written, up to kBufferSize: a register
     // of a few cars needs a few kilobytes, not the whole buffer.
     struct stat old {};
-    const bool isFile = ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool isFile = ::stat(target_.c_str(), &old) == 0;
+    // Only a regular file is replaced: a rename over a device, a pipe or a
+    // socket would put a file in its place (as root, the system's own
+    // /dev/null), and a reader on the pipe would receive nothing.
+    if (isFile && !S_ISREG(old.st_mode))
+        throw EFCreateError::NotRegularFile(path_);
 
     // The new file gets a name of its own beside the target; O_EXCL makes
     // sure no other file is taken over, and the umask applies as for any
@@ -205,6 +210,7 @@ FileReplacement::FileReplacement(std::string path) : path_(std::move(path)), tar
     if ((createErr == EACCES || createErr == EPERM) && isFile) {
         fd_ = sys::Open(target_.c_str(), O_RDWR | O_CLOEXEC);
         if (fd_ >= 0) {
+            RefuseOtherThanFile();
             if (!ReadAll(fd_, oldContent_)) {
                 const int err = errno;
                 sys::Close(fd_);
@@ -221,8 +227,10 @@ FileReplacement::FileReplacement(std::string path) : path_(std::move(path)), tar
         // with nothing to put back.
         if (createErr == EACCES) {
             fd_ = sys::Open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (fd_ >= 0)
+            if (fd_ >= 0) {
+                RefuseOtherThanFile();
                 return;
+            }
             createErr = errno;
         }
     }
@@ -263,7 +271,25 @@ FileReplacement::~FileReplacement()
         sys::Unlink(tempPath_.c_str());
 }
 
+void FileReplacement::RefuseOtherThanFile()
+{
+    // The file may have been swapped for something else since it was looked
+    // at; what the descriptor reaches is what would be written.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
+        sys::Close(fd_);
+        fd_ = -1;
+        throw EFCreateError::NotRegularFile(path_);
+    }
+}
+
 void FileReplacement::Fail(int errnum)
+{
+    Discard();
+    throw EFCreateError::CannotCreate(path_, errnum);
+}
+
+void FileReplacement::Discard()
 {
     // The save has failed whether or not the old content could be put back;
     // a failed restore leaves the file damaged, and the error still goes to
@@ -277,7 +303,6 @@ void FileReplacement::Fail(int errnum)
         sys::Unlink(tempPath_.c_str());
         tempPath_.clear();
     }
-    throw EFCreateError::CannotCreate(path_, errnum);
 }
 
 void FileReplacement::SyncFolder()
@@ -380,6 +405,13 @@ void FileReplacement::Commit()
     if (sys::Close(fd) != 0)
         Fail(errno);
     if (!tempPath_.empty()) {
+        // Looked at once more just before the rename: something other than
+        // a file put at the target meanwhile stays as it is.
+        struct stat st {};
+        if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            Discard();
+            throw EFCreateError::NotRegularFile(path_);
+        }
         if (sys::Rename(tempPath_.c_str(), target_.c_str()) != 0)
             Fail(errno);
         tempPath_.clear();

@@ -27,7 +27,11 @@ std::string MachineName();
 // rename only once everything is written and flushed to disk, so a failed or
 // interrupted save leaves the previous file whole. The replaced file keeps
 // its permission bits and, where the saver may set it, its group; a symbolic
-// link is written through to its target. Where the folder is not writable
+// link is written through to its target. A target that is no regular file
+// (a device, a pipe, a socket, a folder) is never replaced: the save raises
+// EFCreateError::NotRegularFile before anything is written, and again just
+// before the rename should one have taken the file's place meanwhile; a link
+// to nothing creates its target. Where the folder is not writable
 // but the file is, the file is rewritten in place instead, and its old
 // content is put back when that fails (a crash during such a rewrite can
 // leave the file cut short). Every failure raises EFCreateError naming
@@ -55,6 +59,12 @@ public:
 private:
     void Flush();
     [[noreturn]] void Fail(int errnum);
+    // Closes and removes the new file, or puts back the old content of a
+    // file rewritten in place.
+    void Discard();
+    // Raises the error of a target that is no regular file when the open
+    // descriptor reaches none.
+    void RefuseOtherThanFile();
     // Puts the old content back into a file being rewritten in place; false
     // when that fails too.
     bool RestoreInPlace();

@@ -543,16 +543,29 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
 
 TableImport ImportTableFile(const std::string& path, const VehicleTable& table)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: opening a named pipe would wait for a
+    // writer, and a device or socket holds no table. What is opened is
+    // looked at again, and the open itself never waits, should the file have
+    // been swapped in between.
+    const std::string notAFile = "ist keine gew\u00F6hnliche Datei und wird nicht eingelesen.";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throw EFOpenError::CannotOpen(path, errno);
+    if (!S_ISREG(st.st_mode))
+        Refuse(path, notAFile);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw EFOpenError::CannotOpen(path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxImportFileBytes) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Refuse(path, notAFile);
+    }
+    if (st.st_size > kMaxImportFileBytes) {
         ::close(fd);
         Refuse(path, "ist größer als " + std::to_string(kMaxImportFileBytes >> 20) + " MiB und wird nicht eingelesen.");
     }
-    // Read one byte beyond the limit, so that a file that grew, or one that
-    // is no regular file, is refused as well without being read whole.
+    // Read one byte beyond the limit, so that a file that grew is refused as
+    // well without being read whole.
     std::string bytes;
     char buffer[1 << 16];
     while (static_cast<std::int64_t>(bytes.size()) <= kMaxImportFileBytes) {

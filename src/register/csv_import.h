@@ -76,8 +76,10 @@ std::string ImportedDueDate(std::string_view text);
 // message lists the reasons).
 TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name);
 
-// The same for the file at `path`; a file larger than kMaxImportFileBytes is
-// refused before it is read. Raises EFOpenError when it cannot be read.
+// The same for the file at `path`; a file larger than kMaxImportFileBytes,
+// or anything but a regular file (a pipe, a device, a socket, a folder;
+// links followed), is refused before it is read. Raises EFOpenError when it
+// cannot be read.
 TableImport ImportTableFile(const std::string& path, const VehicleTable& table);
 
 // The reasons as lines for a message: the first `shown`, then

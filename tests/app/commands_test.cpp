@@ -120,9 +120,8 @@ QByteArray TwoVehiclesWith(int col, const QByteArray& cell, const QByteArray& du
 }
 
 // Opens the current row with "B&earbeiten": by Alt+E, by a click on the
-// button, or from the grid's context menu by Shift+F10 and the keys of
-// "HU &erledigt …" (its letter, which "B&earbeiten" shares, twice, then
-// Return).
+// button, or from the grid's context menu by Shift+F10 and the letter of
+// "&HU erledigt …".
 void OpenCurrentRow(TForm1& form, const QString& way)
 {
     if (way == QLatin1String("Alt+E")) {
@@ -133,9 +132,7 @@ void OpenCurrentRow(TForm1& form, const QString& way)
         QTimer::singleShot(0, form.PopupMenu1, [] {
             QWidget* menu = QApplication::activePopupWidget();
             QVERIFY(menu);
-            QTest::keyClick(menu, Qt::Key_E);
-            QTest::keyClick(menu, Qt::Key_E);
-            QTest::keyClick(menu, Qt::Key_Return);
+            QTest::keyClick(menu, Qt::Key_H);
         });
         QTest::keyClick(form.StringGrid1, Qt::Key_F10, Qt::ShiftModifier);
         // The window system gives the window its activation back once the
@@ -937,9 +934,8 @@ void CommandsTest::failedSaveKeepsThePanelOpen()
     QCOMPARE(s.rig.boxes.Seen().size(), 2);
     QCOMPARE(s.rig.boxes.Seen().front().text,
              QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geändert. Trotzdem überschreiben?"));
-    const QString text = s.rig.boxes.Seen().back().text;
-    QVERIFY2(text.startsWith(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. ").arg(s.rig.DataPath())),
-             qPrintable(text));
+    QCOMPARE(s.rig.boxes.Seen().back().text,
+             QStringLiteral("„%1“ ist keine gewöhnliche Datei und bleibt unverändert.").arg(s.rig.DataPath()));
     QVERIFY(form.Panels().Panel1->isVisible());
     QCOMPARE(RowText(form, 2), QStringLiteral("B-XY 9|Kombi|2015/07"));
     QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("2 Fahrzeuge"));

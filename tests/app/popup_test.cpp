@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,7 +40,7 @@ const QByteArray ThreeVehicles("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
 
 // The separator reads as an empty text.
 const QStringList MenuTexts{QStringLiteral("B&earbeiten"), QStringLiteral("&Löschen"),
-                            QStringLiteral("HU &erledigt …"), QStringLiteral("Als &Kalender exportieren …"),
+                            QStringLiteral("&HU erledigt …"), QStringLiteral("Als &Kalender exportieren …"),
                             QString(), QStringLiteral("Als &Tabelle exportieren …"),
                             QStringLiteral("Aus Tabelle &importieren …"), QString(),
                             QStringLiteral("&Drucken …"), QStringLiteral("Als &PDF speichern …")};
@@ -54,6 +56,7 @@ private slots:
     void noMenuWhereThereIsNoVehicle_data();
     void noMenuWhereThereIsNoVehicle();
     void editAndDeleteAreTheButtons();
+    void everyEntryHasALetterOfItsOwn();
     void inspectionDoneProposesTwoYearsOn_data();
     void inspectionDoneProposesTwoYearsOn();
     void calendarExportThroughTheFileDialog();
@@ -114,6 +117,24 @@ void PopupTest::menuOpensForTheRow()
     QCOMPARE(menus.count, 1);
     QCOMPARE(s.rig.ReadData(), ThreeVehicles);
     QVERIFY(!form.Panels().Panel1->isVisible());
+}
+
+// A letter that two entries share only moves between them; each entry's
+// own letter chooses it at once.
+void PopupTest::everyEntryHasALetterOfItsOwn()
+{
+    Started s;
+    QHash<QKeySequence, QString> entryOfLetter;
+    for (const QAction* action : s.form->PopupMenu1->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QKeySequence letter = QKeySequence::mnemonic(action->text());
+        QVERIFY2(!letter.isEmpty(), qPrintable(action->text()));
+        QVERIFY2(!entryOfLetter.contains(letter),
+                 qPrintable(action->text() + QStringLiteral(" shares its letter with ") + entryOfLetter.value(letter)));
+        entryOfLetter.insert(letter, action->text());
+    }
+    QCOMPARE(entryOfLetter.size(), MenuTexts.size() - MenuTexts.count(QString()));
 }
 
 void PopupTest::noMenuWhereThereIsNoVehicle_data()
@@ -217,7 +238,7 @@ void PopupTest::inspectionDoneProposesTwoYearsOn()
     StartedForm s(ThreeVehicles);
     TForm1& form = *s.form;
     {
-        WhenShown<QMenu> menus(Choose(QStringLiteral("HU &erledigt …")));
+        WhenShown<QMenu> menus(Choose(QStringLiteral("&HU erledigt …")));
         RightClick(form, CellCentre(form, modelRow));
         QTRY_VERIFY(form.Panels().Panel1->isVisible());
     }

@@ -219,10 +219,13 @@ void WindowSaveFaultsTest::failedSaveKeepsTheRegister()
     }
 
     // The system's texts for these errors end in a letter, so the error box
-    // appends its full stop.
+    // appends its full stop. A directory in the register's place is no file
+    // that a save replaces, and its text has its stop already.
     const QString createError = CreateErrorText(dataPath, errnum);
     QVERIFY2(createError.back().isLetter(), qPrintable(createError));
-    const QString expectedText = createError + u'.';
+    const QString expectedText =
+        errnum == EISDIR ? QStringLiteral("„%1“ ist keine gewöhnliche Datei und bleibt unverändert.").arg(dataPath)
+                         : createError + u'.';
     QStringList expected;
     for (const QString& text : startBoxes)
         expected << (text == QStringLiteral("<create error>") ? expectedText : text);

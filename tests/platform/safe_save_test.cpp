@@ -5,6 +5,7 @@
 #include "platform/syserror.h"
 
 #include "../support/child_process.h"
+#include "../support/file_nodes.h"
 #include "../support/temp_dir.h"
 #include "../support/param_names.h"
 
@@ -84,19 +85,64 @@ TEST(FileReplacement, WritesThroughSymbolicLink)
     EXPECT_EQ(ListDir(dir.File("real")), "register.dat\n");
 }
 
-TEST(FileReplacement, DirectoryInTheWayFailsAndLeavesNoTrace)
+// The save at "Fahrzeuge.dat", which is the node or a link to it ("ziel"):
+// only a regular file is replaced, and a link to nothing creates its target;
+// anything else stays as it is, with nothing written beside it.
+class NodeAtTarget : public testing::TestWithParam<test::NodeCase> {};
+
+TEST_P(NodeAtTarget, OnlyARegularFileIsReplaced)
+{
+    const test::NodeCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    const std::string node = c.throughLink ? dir.File("ziel") : path;
+    if (const int error = test::MakeNode(c.kind, node, "old\r\n"); error == EPERM)
+        GTEST_SKIP() << "no right to make a device node";
+    else
+        ASSERT_EQ(error, 0) << SysErrorMessage(error);
+    if (c.throughLink)
+        fs::create_symlink("ziel", path);
+    const std::string before = ListDir(dir.Path());
+    const std::string kind = test::NodeAt(node);
+
+    const bool replaced = c.kind == test::NodeKind::File || c.kind == test::NodeKind::Nothing;
+    try {
+        WriteTextLines(path, {"new"});
+        EXPECT_TRUE(replaced) << "saved over a " << kind;
+    } catch (const EFCreateError& e) {
+        EXPECT_FALSE(replaced) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "\u201E" + path + "\u201C ist keine gew\u00F6hnliche Datei und bleibt unver\u00E4ndert.");
+    }
+    if (replaced) {
+        EXPECT_EQ(ReadBytes(node), "new\r\n");
+        EXPECT_EQ(test::NodeAt(node), "file");
+        EXPECT_EQ(ListDir(dir.Path()), c.throughLink ? "Fahrzeuge.dat\nziel\n" : "Fahrzeuge.dat\n");
+    } else {
+        EXPECT_EQ(test::NodeAt(node), kind);
+        EXPECT_EQ(ListDir(dir.Path()), before);
+    }
+    if (c.throughLink) {
+        EXPECT_TRUE(fs::is_symlink(path));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, NodeAtTarget, testing::ValuesIn(test::NodeCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A pipe put in the file's place while the save was being written stays:
+// the rename does not go over it.
+TEST(FileReplacement, PipeThatTookTheFilesPlaceMeanwhileStays)
 {
     TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
-    fs::create_directory(path);
-    try {
-        WriteTextLines(path, {"x"});
-        FAIL() << "no error";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Datei \"" + path + "\" kann nicht erstellt werden. " + SysErrorMessage(EISDIR));
-    }
-    EXPECT_TRUE(fs::is_directory(path));
+    WriteBytes(path, "old\r\n");
+    FileReplacement writer(path);
+    writer.WriteLine("new");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_THROW(writer.Commit(), EFCreateError);
+    EXPECT_EQ(test::NodeAt(path), "fifo");
     EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
 }
 

@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kFile + "ist gr\xC3\xB6\xC3\x9F" "er als 32 MiB und wird nicht eingelesen."}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(TableImport, RefusesALargeFileBeforeReadingItAndReadsNoEndlessStream)
+TEST(TableImport, RefusesALargeFileBeforeReadingIt)
 {
     TempDir dir;
     const std::string path = dir.File("gross.csv");
@@ -246,13 +246,11 @@ TEST(TableImport, RefusesALargeFileBeforeReadingItAndReadsNoEndlessStream)
     ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
     ::close(fd);
     const std::string tooLarge = "ist gr\xC3\xB6\xC3\x9F" "er als 32 MiB";
-    for (const std::string& file : {path, std::string("/dev/zero")}) {
-        try {
-            ImportTableFile(file, Register());
-            FAIL() << file;
-        } catch (const ETableImportError& e) {
-            EXPECT_NE(std::string(e.what()).find(tooLarge), std::string::npos) << e.what();
-        }
+    try {
+        ImportTableFile(path, Register());
+        FAIL() << path;
+    } catch (const ETableImportError& e) {
+        EXPECT_NE(std::string(e.what()).find(tooLarge), std::string::npos) << e.what();
     }
     EXPECT_THROW(ImportTableFile(dir.File("fehlt.csv"), Register()), EFOpenError);
 }

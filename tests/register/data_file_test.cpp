@@ -213,7 +213,8 @@ TEST(DataFile, DirectoryNamedLikeTheFileIsNoFile)
         CreateDefaultDataFile(path);
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.what(), "Datei \"" + path + "\" kann nicht erstellt werden. " + SysErrorMessage(EISDIR));
+        EXPECT_EQ(std::string(e.what()),
+                  "\u201E" + path + "\u201C ist keine gew\u00F6hnliche Datei und bleibt unver\u00E4ndert.");
     }
     EXPECT_EQ(ListDir(dir.Path()), "Fahrzeuge.dat\n");
 }

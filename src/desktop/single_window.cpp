@@ -1,5 +1,6 @@
 #include "single_window.h"
 
+#include "copy_name.h"
 #include "x11_startup.h"
 
 #include "register/application.h"
@@ -11,7 +12,6 @@
 #include <QtDBus/QDBusError>
 #include <QtDBus/QDBusMessage>
 
-#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -30,17 +30,6 @@ constexpr int AnswerTimeoutMs = 10000;
 // show: it was closing, and its name is about to be free.
 constexpr int Attempts = 3;
 
-// FNV-1a, 64 bits: the same for a path in every build and on every machine.
-std::uint64_t PathHash(const std::string& path)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : path) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 }  // namespace
 
 QString WindowBusName(bool packaged, const std::string& dataFile)
@@ -53,7 +42,7 @@ QString WindowBusName(bool packaged, const std::string& dataFile)
     if (error)
         path = std::filesystem::absolute(dataFile, error);
     // An element of a bus name must not begin with a digit.
-    return id + QStringLiteral(".r") + QString::number(PathHash(path.string()), 16).rightJustified(16, u'0');
+    return id + QStringLiteral(".r") + QString::fromStdString(PathHash(path.string()));
 }
 
 QString WindowObjectPath(const QString& busName)

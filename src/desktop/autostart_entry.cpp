@@ -54,6 +54,35 @@ bool Starts(const std::string& text, const std::string& program)
     return EntryValue(text, "Exec") == ExecValue(program);
 }
 
+// A string value with its escapes undone (EscapedValue's, and "\\s").
+std::string UnescapedValue(std::string_view value)
+{
+    std::string text;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        text += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+    }
+    return text;
+}
+
+// The copy that an entry the program wrote starts, where that is not the
+// packaged program: under the packaged program's name, an earlier
+// version's entry of that copy.
+std::optional<ProgramCopy> CopyStarted(const std::string& text)
+{
+    const std::optional<std::string_view> exec = EntryValue(text, "Exec");
+    if (!WrittenByTheProgram(text) || !exec)
+        return std::nullopt;
+    const std::optional<std::string> program = ProgramNamedFirst(UnescapedValue(*exec), "%");
+    if (!program || *program == ProgramForAutostart(true) || ExecValue(*program) != *exec)
+        return std::nullopt;
+    return ProgramCopy{false, *program};
+}
+
 // True when an entry under the name of `program` is its own: one the user
 // wrote, or one the program wrote that starts it.
 bool Belongs(const std::string& text, const std::string& program)
@@ -171,6 +200,16 @@ void SwitchAutostartOn(const std::string& folder, const ProgramCopy& copy)
     // The XDG rules make missing folders on the way closed to others.
     if (const int error = MakeFolders(folder, 0700))
         throw EFCreateError::CannotCreate(path, error);
+    // A copy's entry of an earlier version stands where the packaged
+    // program's goes: it moves, as it is, to that copy's own name, unless
+    // the copy has an entry there already.
+    if (const std::optional<std::string> earlier = EntryText(path); copy.packaged && earlier) {
+        if (const std::optional<ProgramCopy> other = CopyStarted(*earlier)) {
+            const std::string own = folder + "/" + AutostartFileName(*other);
+            if (!EntryText(own))
+                WriteEntry(own, *earlier);
+        }
+    }
     WriteEntry(path, text);
     // The new entry takes over from an earlier one, which would start the
     // copy a second time.

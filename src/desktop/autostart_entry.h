@@ -11,8 +11,9 @@
 //
 // Earlier versions named a copy's entry by the id alone, as the packaged
 // program's. Such an entry that starts this copy is the copy's: it counts
-// as its switch, and the next switch takes it over. Nothing here writes
-// unless the user asks for it.
+// as its switch, and the next switch takes it over; the packaged program
+// switched on moves it to the name of the copy it starts. Nothing here
+// writes unless the user asks for it.
 #pragma once
 
 #include "copy_name.h"
@@ -48,7 +49,8 @@ bool AutostartSwitchIsOn(const std::string& folder, const ProgramCopy& copy);
 
 // Writes the entry of `copy` into `folder` (made with its parents, closed to
 // other users, where missing), replacing whatever entry of that name was
-// there, atomically; a copy's entry of an earlier version goes. Raises
+// there, atomically; a copy's entry of an earlier version goes, or, where
+// the packaged program's entry takes its name, moves to the copy's. Raises
 // EFCreateError with the entry's path where it cannot be written.
 void SwitchAutostartOn(const std::string& folder, const ProgramCopy& copy);
 

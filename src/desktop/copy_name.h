@@ -9,6 +9,7 @@
 // the application id alone.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,12 @@ std::string PathHash(std::string_view path);
 // What the names of a copy's files add to the packaged program's: "-" and
 // the hash of its program's path; nothing for the packaged program.
 std::string CopyTag(const ProgramCopy& copy);
+
+// The program that a command line the program wrote runs: its first
+// argument, or the one after /usr/bin/env, a quoted one with its backslash
+// escapes undone, and each character of `doubled` that stands twice taken
+// once. Nothing where a quote is not closed. A guess that the caller checks
+// by writing the command line anew.
+std::optional<std::string> ProgramNamedFirst(std::string_view line, std::string_view doubled);
 
 }  // namespace wagenuhr

@@ -55,21 +55,29 @@ bool WrittenByTheProgram(const std::string& path)
     return false;
 }
 
+// The command line of the service at `path`; nothing where it has none or
+// cannot be read.
+std::optional<std::string> ExecStartOf(const std::string& path)
+{
+    constexpr std::string_view key = "ExecStart=";
+    if (!FileExists(path))
+        return std::nullopt;
+    try {
+        const TextLines file = ReadTextLines(path);
+        for (const std::string_view line : file.lines)
+            if (line.starts_with(key))
+                return std::string(line.substr(key.size()));
+    } catch (const EFOpenError&) {
+    }
+    return std::nullopt;
+}
+
 // True when the service at `path` runs `program` with "erinnern" as the
 // program writes it.
 bool Runs(const std::string& path, const std::string& program)
 {
     const std::optional<std::string> command = UnitCommandLine(program, {"erinnern"});
-    if (!command || !FileExists(path))
-        return false;
-    try {
-        const TextLines file = ReadTextLines(path);
-        for (const std::string_view line : file.lines)
-            if (line == "ExecStart=" + *command)
-                return true;
-    } catch (const EFOpenError&) {
-    }
-    return false;
+    return command && ExecStartOf(path) == command;
 }
 
 void Remove(const std::string& path)
@@ -195,6 +203,36 @@ void RemoveEarlierUnits(const std::string& unitFolder)
     RemoveOwnUnit(unitFolder + "/" + ReminderServiceName(kPackaged));
 }
 
+// The copy whose units an earlier version wrote under the packaged
+// program's names, read from the service's command line.
+std::optional<ProgramCopy> EarlierCopy(const std::string& unitFolder)
+{
+    const std::string service = unitFolder + "/" + ReminderServiceName(kPackaged);
+    const std::optional<std::string> command = ExecStartOf(service);
+    if (!WrittenByTheProgram(service) || !command)
+        return std::nullopt;
+    const std::optional<std::string> program = ProgramNamedFirst(*command, "%$");
+    if (!program || UnitCommandLine(*program, {"erinnern"}) != command)
+        return std::nullopt;
+    return ProgramCopy{false, *program};
+}
+
+// Moves the units of an earlier version's copy from the packaged program's
+// names to that copy's own, switched on as they were; systemd starts its
+// timer at the next login.
+void HandOverEarlierUnits(const std::string& unitFolder)
+{
+    const std::optional<ProgramCopy> copy = EarlierCopy(unitFolder);
+    if (!copy)
+        return;
+    const std::string service = unitFolder + "/" + ReminderServiceName(*copy);
+    const std::string timer = unitFolder + "/" + ReminderTimerName(*copy);
+    WriteOwnUnit(service, ReminderServiceText(copy->program, service, true));
+    WriteOwnUnit(timer, ReminderTimerText(true));
+    if (IsThere(ReminderLinkPath(unitFolder, kPackaged)))
+        PlaceLink(ReminderLinkPath(unitFolder, *copy), timer);
+}
+
 // Takes away the units of an earlier version of `copy`; the timer it took
 // away, if any.
 std::vector<std::string> TakeOverEarlierUnits(const std::string& unitFolder, const ProgramCopy& copy)
@@ -223,7 +261,9 @@ std::vector<std::string> SwitchReminderOn(const std::string& unitFolder, const P
     const std::string service = unitFolder + "/" + ReminderServiceName(copy);
     const std::string timer = unitFolder + "/" + ReminderTimerName(copy);
     if (copy.packaged) {
-        // Units of a copy of an earlier version would stand in front of the package's.
+        // Units of a copy of an earlier version would stand in front of the
+        // package's: they go to that copy's own names.
+        HandOverEarlierUnits(unitFolder);
         RemoveOwnUnit(timer);
         RemoveOwnUnit(service);
         PlaceLink(ReminderLinkPath(unitFolder, copy), std::string(PackagedUnitFolder) + "/" + ReminderTimerName(copy));

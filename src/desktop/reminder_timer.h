@@ -13,9 +13,10 @@
 //
 // Earlier versions gave a copy's units the packaged program's names. Such
 // units that run this copy are the copy's: they count as its switch, and
-// the next switch takes them over; a packaged program switched on removes
-// them, so that its own units are the ones systemd loads. Nothing here
-// writes unless the user asks for it.
+// the next switch takes them over. The packaged program switched on moves
+// them to the names of the copy they run, so that its own units are the
+// ones systemd loads under its names and the copy keeps its reminder.
+// Nothing here writes unless the user asks for it.
 #pragma once
 
 #include "copy_name.h"

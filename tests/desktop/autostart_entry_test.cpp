@@ -501,5 +501,33 @@ INSTANTIATE_TEST_SUITE_P(
                     EarlierCase{"PackagesStays", kOwn, true, kOwn}),
     [](const testing::TestParamInfo<EarlierCase>& p) { return std::string(p.param.name); });
 
+// The packaged program switched on where a copy's entry of an earlier
+// version stands under its name: the entry moves, as it was, to the copy's
+// own name, unless the copy has one there already.
+TEST(AutostartSwitch, PackagedHandsAnEarlierEntryOverToItsCopy)
+{
+    for (const std::string& folderName : {std::string("W"), std::string("100% \"$x\" `y` \\ ü")}) {
+        TempDir dir;
+        const std::string folder = dir.Path().string();
+        const ProgramCopy copy{false, "/opt/" + folderName + "/FRISTWART"};
+        SwitchAutostartOn(folder, copy);
+        const std::string entry = ReadBytes(dir.File(AutostartFileName(copy)));
+        fs::rename(dir.File(AutostartFileName(copy)), dir.File(kPlainName));
+        ASSERT_TRUE(AutostartSwitchIsOn(folder, copy));
+
+        SwitchAutostartOn(folder, kPackaged);
+        EXPECT_TRUE(AutostartSwitchIsOn(folder, kPackaged));
+        EXPECT_TRUE(AutostartSwitchIsOn(folder, copy)) << folderName;
+        EXPECT_EQ(ReadBytes(dir.File(AutostartFileName(copy))), entry);
+        EXPECT_EQ(ValueOf(ReadBytes(dir.File(kPlainName)), "Exec"), "/usr/bin/FRISTWART auto");
+    }
+    TempDir dir;
+    WriteBytes(dir.File(kWName), kOwnW + "Hidden=true\n");
+    WriteBytes(dir.File(kPlainName), kOwnW);
+    SwitchAutostartOn(dir.Path().string(), kPackaged);
+    EXPECT_EQ(ReadBytes(dir.File(kWName)), kOwnW + "Hidden=true\n");
+    EXPECT_EQ(ListDir(dir.Path()), kWName + "\n" + kPlainName + "\n");
+}
+
 }  // namespace
 }  // namespace wagenuhr

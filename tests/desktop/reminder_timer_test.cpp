@@ -329,8 +329,55 @@ INSTANTIATE_TEST_SUITE_P(
                     EarlierUnitsCase{"OffTakesAway", kW, kW, false, true, {kTimer}, false},
                     EarlierUnitsCase{"AnotherCopysStayOn", kV, kW, true, false, {}, true},
                     EarlierUnitsCase{"AnotherCopysStayOff", kV, kW, false, false, {}, true},
-                    EarlierUnitsCase{"PackageSeesACopys", kW, kPackaged, false, false, {}, true}),
+                    EarlierUnitsCase{"PackageOffLeavesACopys", kW, kPackaged, false, false, {}, true}),
     [](const testing::TestParamInfo<EarlierUnitsCase>& p) { return std::string(p.param.name); });
+
+struct NastyFolder {
+    const char* name;
+    std::string folder;
+};
+
+class HandedOver : public testing::TestWithParam<NastyFolder> {};
+
+// The packaged program switched on where a copy's units of an earlier
+// version stand under its names: they move to that copy's own names, still
+// switched on, for a copy in a folder of any name.
+TEST_P(HandedOver, ToTheCopyTheyRun)
+{
+    TempDir dir;
+    const std::string folder = dir.File("systemd/user");
+    const ProgramCopy copy{false, "/opt/" + GetParam().folder + "/FRISTWART"};
+    fs::create_directories(folder + "/timers.target.wants");
+    WriteBytes(folder + "/" + kService, ReminderServiceText(copy.program, kService, true));
+    WriteBytes(folder + "/" + kTimer, ReminderTimerText(true));
+    fs::create_symlink(folder + "/" + kTimer, folder + "/timers.target.wants/" + kTimer);
+    ASSERT_TRUE(ReminderIsOn(folder, copy));
+
+    SwitchReminderOn(folder, kPackaged);
+    EXPECT_TRUE(ReminderIsOn(folder, kPackaged));
+    EXPECT_TRUE(ReminderIsOn(folder, copy));
+    EXPECT_EQ(LinkTarget(folder + "/timers.target.wants/" + kTimer), "/usr/lib/systemd/user/" + kTimer);
+    EXPECT_EQ(LinkTarget(folder + "/timers.target.wants/" + TimerOf(copy)), folder + "/" + TimerOf(copy));
+    EXPECT_EQ(test::ListDir(folder), ServiceOf(copy) + "\n" + TimerOf(copy) + "\ntimers.target.wants\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HandedOver,
+                         testing::Values(NastyFolder{"Plain", "Wagenuhr"}, NastyFolder{"Percent", "100% sicher %n%%"},
+                                         NastyFolder{"Dollar", "Geld $HOME ${USER} $$"},
+                                         NastyFolder{"Everything", "-\"a\\b\" 5% $X ü;"}),
+                         [](const testing::TestParamInfo<NastyFolder>& p) { return std::string(p.param.name); });
+
+// An earlier version's copy that is switched off keeps its units off.
+TEST_F(ReminderSwitch, HandedOverOffStaysOff)
+{
+    fs::create_directories(Folder());
+    WriteBytes(Unit(kService), ReminderServiceText(kW.program, kService, true));
+    WriteBytes(Unit(kTimer), ReminderTimerText(true));
+    SwitchReminderOn(Folder(), kPackaged);
+    EXPECT_FALSE(ReminderIsOn(Folder(), kW));
+    EXPECT_TRUE(IsThere(Unit(ServiceOf(kW))));
+    EXPECT_EQ(test::ListDir(Folder() + "/timers.target.wants"), kTimer + "\n");
+}
 
 struct UsersUnitCase {
     const char* name;
@@ -490,11 +537,6 @@ bool HaveSystemdAnalyze()
 {
     return std::system("systemd-analyze --version > /dev/null 2>&1") == 0;
 }
-
-struct NastyFolder {
-    const char* name;
-    std::string folder;
-};
 
 class UnitsVerified : public testing::TestWithParam<NastyFolder> {};
 

@@ -120,6 +120,65 @@ void PlaceLink(const std::string& path, const std::string& target)
     }
 }
 
+// True when the units under the packaged program's names are a copy's of
+// an earlier version; with `program`, that copy's.
+bool EarlierCopysUnits(const std::string& unitFolder, const std::string* program = nullptr)
+{
+    const std::string service = unitFolder + "/" + ReminderServiceName(kPackaged);
+    if (!WrittenByTheProgram(service) && !WrittenByTheProgram(unitFolder + "/" + ReminderTimerName(kPackaged)))
+        return false;
+    return !program || Runs(service, *program);
+}
+
+// Removes the link and the program's units under the packaged program's
+// names.
+void RemoveEarlierUnits(const std::string& unitFolder)
+{
+    Remove(ReminderLinkPath(unitFolder, kPackaged));
+    RemoveOwnUnit(unitFolder + "/" + ReminderTimerName(kPackaged));
+    RemoveOwnUnit(unitFolder + "/" + ReminderServiceName(kPackaged));
+}
+
+// The copy whose units an earlier version wrote under the packaged
+// program's names, read from the service's command line.
+std::optional<ProgramCopy> EarlierCopy(const std::string& unitFolder)
+{
+    const std::string service = unitFolder + "/" + ReminderServiceName(kPackaged);
+    const std::optional<std::string> command = ExecStartOf(service);
+    if (!WrittenByTheProgram(service) || !command)
+        return std::nullopt;
+    const std::optional<std::string> program = ProgramNamedFirst(*command, "%$");
+    if (!program || UnitCommandLine(*program, {"erinnern"}) != command)
+        return std::nullopt;
+    return ProgramCopy{false, *program};
+}
+
+// Moves the units of an earlier version's copy from the packaged program's
+// names to that copy's own, switched on as they were; systemd starts its
+// timer at the next login.
+void HandOverEarlierUnits(const std::string& unitFolder)
+{
+    const std::optional<ProgramCopy> copy = EarlierCopy(unitFolder);
+    if (!copy)
+        return;
+    const std::string service = unitFolder + "/" + ReminderServiceName(*copy);
+    const std::string timer = unitFolder + "/" + ReminderTimerName(*copy);
+    WriteOwnUnit(service, ReminderServiceText(copy->program, service, true));
+    WriteOwnUnit(timer, ReminderTimerText(true));
+    if (IsThere(ReminderLinkPath(unitFolder, kPackaged)))
+        PlaceLink(ReminderLinkPath(unitFolder, *copy), timer);
+}
+
+// Takes away the units of an earlier version of `copy`; the timer it took
+// away, if any.
+std::vector<std::string> TakeOverEarlierUnits(const std::string& unitFolder, const ProgramCopy& copy)
+{
+    if (copy.packaged || !EarlierCopysUnits(unitFolder, &copy.program))
+        return {};
+    RemoveEarlierUnits(unitFolder);
+    return {ReminderTimerName(kPackaged)};
+}
+
 }  // namespace
 
 std::string ReminderTimerName(const ProgramCopy& copy)
@@ -181,69 +240,6 @@ std::string ReminderTimerText(bool marked)
            "[Install]\n"
            "WantedBy=timers.target\n";
 }
-
-namespace {
-
-// True when the units under the packaged program's names are a copy's of
-// an earlier version; with `program`, that copy's.
-bool EarlierCopysUnits(const std::string& unitFolder, const std::string* program = nullptr)
-{
-    const std::string service = unitFolder + "/" + ReminderServiceName(kPackaged);
-    if (!WrittenByTheProgram(service) && !WrittenByTheProgram(unitFolder + "/" + ReminderTimerName(kPackaged)))
-        return false;
-    return !program || Runs(service, *program);
-}
-
-// Removes the link and the program's units under the packaged program's
-// names.
-void RemoveEarlierUnits(const std::string& unitFolder)
-{
-    Remove(ReminderLinkPath(unitFolder, kPackaged));
-    RemoveOwnUnit(unitFolder + "/" + ReminderTimerName(kPackaged));
-    RemoveOwnUnit(unitFolder + "/" + ReminderServiceName(kPackaged));
-}
-
-// The copy whose units an earlier version wrote under the packaged
-// program's names, read from the service's command line.
-std::optional<ProgramCopy> EarlierCopy(const std::string& unitFolder)
-{
-    const std::string service = unitFolder + "/" + ReminderServiceName(kPackaged);
-    const std::optional<std::string> command = ExecStartOf(service);
-    if (!WrittenByTheProgram(service) || !command)
-        return std::nullopt;
-    const std::optional<std::string> program = ProgramNamedFirst(*command, "%$");
-    if (!program || UnitCommandLine(*program, {"erinnern"}) != command)
-        return std::nullopt;
-    return ProgramCopy{false, *program};
-}
-
-// Moves the units of an earlier version's copy from the packaged program's
-// names to that copy's own, switched on as they were; systemd starts its
-// timer at the next login.
-void HandOverEarlierUnits(const std::string& unitFolder)
-{
-    const std::optional<ProgramCopy> copy = EarlierCopy(unitFolder);
-    if (!copy)
-        return;
-    const std::string service = unitFolder + "/" + ReminderServiceName(*copy);
-    const std::string timer = unitFolder + "/" + ReminderTimerName(*copy);
-    WriteOwnUnit(service, ReminderServiceText(copy->program, service, true));
-    WriteOwnUnit(timer, ReminderTimerText(true));
-    if (IsThere(ReminderLinkPath(unitFolder, kPackaged)))
-        PlaceLink(ReminderLinkPath(unitFolder, *copy), timer);
-}
-
-// Takes away the units of an earlier version of `copy`; the timer it took
-// away, if any.
-std::vector<std::string> TakeOverEarlierUnits(const std::string& unitFolder, const ProgramCopy& copy)
-{
-    if (copy.packaged || !EarlierCopysUnits(unitFolder, &copy.program))
-        return {};
-    RemoveEarlierUnits(unitFolder);
-    return {ReminderTimerName(kPackaged)};
-}
-
-}  // namespace
 
 bool ReminderIsOn(const std::string& unitFolder, const ProgramCopy& copy)
 {

@@ -131,6 +131,13 @@ void TurnOff(const std::string& path, const std::string& text)
         WriteEntry(path, WithEntryValue(text, "Hidden", "true"));
 }
 
+// Where the packaged program's entry stands, and an earlier version's of a
+// copy.
+std::string PlainEntryPath(const std::string& folder)
+{
+    return folder + "/" + AutostartFileName({true, ""});
+}
+
 // The entry an earlier version wrote for `copy` under the packaged
 // program's name, where it starts this copy; nothing for the packaged
 // program, whose name it is.
@@ -138,7 +145,7 @@ std::optional<std::string> EarlierEntry(const std::string& folder, const Program
 {
     if (copy.packaged)
         return std::nullopt;
-    std::optional<std::string> text = EntryText(folder + "/" + AutostartFileName({true, ""}));
+    std::optional<std::string> text = EntryText(PlainEntryPath(folder));
     if (text && !Starts(*text, copy.program))
         return std::nullopt;
     return text;
@@ -214,7 +221,7 @@ void SwitchAutostartOn(const std::string& folder, const ProgramCopy& copy)
     // The new entry takes over from an earlier one, which would start the
     // copy a second time.
     if (const std::optional<std::string> earlier = EarlierEntry(folder, copy))
-        TurnOff(folder + "/" + AutostartFileName({true, ""}), *earlier);
+        TurnOff(PlainEntryPath(folder), *earlier);
 }
 
 void SwitchAutostartOff(const std::string& folder, const ProgramCopy& copy)
@@ -223,7 +230,7 @@ void SwitchAutostartOff(const std::string& folder, const ProgramCopy& copy)
     if (const std::optional<std::string> text = EntryText(path); text && Belongs(*text, copy.program))
         TurnOff(path, *text);
     if (const std::optional<std::string> earlier = EarlierEntry(folder, copy))
-        TurnOff(folder + "/" + AutostartFileName({true, ""}), *earlier);
+        TurnOff(PlainEntryPath(folder), *earlier);
 }
 
 }  // namespace wagenuhr

@@ -489,30 +489,29 @@ void TForm1::Panel2Click(QObject*)
 
 void TForm1::ShowAutostartSwitch()
 {
-    ShowSwitchState(Panels().CheckBox1, AutostartSwitchIsOn(AutostartFolder()));
+    ShowSwitchState(Panels().CheckBox1, AutostartSwitchIsOn(AutostartFolder(), ThisProgram()));
 }
 
 void TForm1::ShowReminder()
 {
-    ShowSwitchState(Panels().CheckBox2, ReminderIsOn(UserUnitFolder()));
+    ShowSwitchState(Panels().CheckBox2, ReminderIsOn(UserUnitFolder(), ThisProgram()));
 }
 
 void TForm1::CheckBox1Click(QObject*)
 {
     if (Panels().CheckBox1->isChecked())
-        SwitchAutostartOn(AutostartFolder(), ProgramForAutostart(PackagedBuild()));
+        SwitchAutostartOn(AutostartFolder(), ThisProgram());
     else
-        SwitchAutostartOff(AutostartFolder());
+        SwitchAutostartOff(AutostartFolder(), ThisProgram());
 }
 
 void TForm1::CheckBox2Click(QObject*)
 {
     const bool on = Panels().CheckBox2->isChecked();
-    if (on)
-        SwitchReminderOn(UserUnitFolder(), PackagedBuild(), ProgramForAutostart(PackagedBuild()));
-    else
-        SwitchReminderOff(UserUnitFolder());
-    TellUserManager(ReminderTimerName(), on);
+    const ProgramCopy self = ThisProgram();
+    const std::vector<std::string> earlier =
+        on ? SwitchReminderOn(UserUnitFolder(), self) : SwitchReminderOff(UserUnitFolder(), self);
+    TellUserManager(ReminderTimerName(self), on, earlier);
 }
 
 }  // namespace wagenuhr

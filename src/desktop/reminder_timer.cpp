@@ -25,6 +25,16 @@ std::string Mark(bool marked)
     return marked ? kMarkLine : "";
 }
 
+// The manual page is the package's: systemd looks up what a unit names
+// there, and a copy's unit naming a page that is not installed fails
+// `systemd-analyze verify`.
+std::string Documentation(bool marked)
+{
+    return marked ? "" : "Documentation=man:FRISTWART(1)\n";
+}
+
+const ProgramCopy kPackaged{true, ""};
+
 bool IsThere(const std::string& path)
 {
     struct stat st {};
@@ -44,6 +54,31 @@ bool WrittenByTheProgram(const std::string& path)
     } catch (const EFOpenError&) {
     }
     return false;
+}
+
+// The command line of the service at `path`; nothing where it has none or
+// cannot be read.
+std::optional<std::string> ExecStartOf(const std::string& path)
+{
+    constexpr std::string_view key = "ExecStart=";
+    if (!FileExists(path))
+        return std::nullopt;
+    try {
+        const TextLines file = ReadTextLines(path);
+        for (const std::string_view line : file.lines)
+            if (line.starts_with(key))
+                return std::string(line.substr(key.size()));
+    } catch (const EFOpenError&) {
+    }
+    return std::nullopt;
+}
+
+// True when the service at `path` runs `program` with "erinnern" as the
+// program writes it.
+bool Runs(const std::string& path, const std::string& program)
+{
+    const std::optional<std::string> command = UnitCommandLine(program, {"erinnern"});
+    return command && ExecStartOf(path) == command;
 }
 
 void Remove(const std::string& path)
@@ -90,16 +125,75 @@ void PlaceLink(const std::string& path, const std::string& target)
     }
 }
 
-}  // namespace
-
-std::string ReminderTimerName()
+// True when the units under the packaged program's names are a copy's of
+// an earlier version; with `program`, that copy's.
+bool EarlierCopysUnits(const std::string& unitFolder, const std::string* program = nullptr)
 {
-    return std::string(ApplicationId) + "-erinnern.timer";
+    const std::string service = unitFolder + "/" + ReminderServiceName(kPackaged);
+    if (!WrittenByTheProgram(service) && !WrittenByTheProgram(unitFolder + "/" + ReminderTimerName(kPackaged)))
+        return false;
+    return !program || Runs(service, *program);
 }
 
-std::string ReminderServiceName()
+// Removes the link and the program's units under the packaged program's
+// names.
+void RemoveEarlierUnits(const std::string& unitFolder)
 {
-    return std::string(ApplicationId) + "-erinnern.service";
+    Remove(ReminderLinkPath(unitFolder, kPackaged));
+    RemoveOwnUnit(unitFolder + "/" + ReminderTimerName(kPackaged));
+    RemoveOwnUnit(unitFolder + "/" + ReminderServiceName(kPackaged));
+}
+
+// The copy whose units an earlier version wrote under the packaged
+// program's names, read from the service's command line.
+std::optional<ProgramCopy> EarlierCopy(const std::string& unitFolder)
+{
+    const std::string service = unitFolder + "/" + ReminderServiceName(kPackaged);
+    const std::optional<std::string> command = ExecStartOf(service);
+    if (!WrittenByTheProgram(service) || !command)
+        return std::nullopt;
+    const std::optional<std::string> program = ProgramNamedFirst(*command, "%$");
+    if (!program || UnitCommandLine(*program, {"erinnern"}) != command)
+        return std::nullopt;
+    return ProgramCopy{false, *program};
+}
+
+// Moves the units of an earlier version's copy from the packaged program's
+// names to that copy's own, switched on as they were; systemd starts its
+// timer at the next login.
+void HandOverEarlierUnits(const std::string& unitFolder)
+{
+    const std::optional<ProgramCopy> copy = EarlierCopy(unitFolder);
+    if (!copy)
+        return;
+    const std::string service = unitFolder + "/" + ReminderServiceName(*copy);
+    const std::string timer = unitFolder + "/" + ReminderTimerName(*copy);
+    WriteOwnUnit(service, ReminderServiceText(copy->program, service, true));
+    WriteOwnUnit(timer, ReminderTimerText(true));
+    if (IsThere(ReminderLinkPath(unitFolder, kPackaged)))
+        PlaceLink(ReminderLinkPath(unitFolder, *copy), timer);
+}
+
+// Takes away the units of an earlier version of `copy`; the timer it took
+// away, if any.
+std::vector<std::string> TakeOverEarlierUnits(const std::string& unitFolder, const ProgramCopy& copy)
+{
+    if (copy.packaged || !EarlierCopysUnits(unitFolder, &copy.program))
+        return {};
+    RemoveEarlierUnits(unitFolder);
+    return {ReminderTimerName(kPackaged)};
+}
+
+}  // namespace
+
+std::string ReminderTimerName(const ProgramCopy& copy)
+{
+    return std::string(ApplicationId) + "-erinnern" + CopyTag(copy) + ".timer";
+}
+
+std::string ReminderServiceName(const ProgramCopy& copy)
+{
+    return std::string(ApplicationId) + "-erinnern" + CopyTag(copy) + ".service";
 }
 
 std::string UserUnitFolder(const Environment& env)
@@ -107,9 +201,9 @@ std::string UserUnitFolder(const Environment& env)
     return XdgBaseFolder("XDG_CONFIG_HOME", ".config", env) + "/systemd/user";
 }
 
-std::string ReminderLinkPath(const std::string& unitFolder)
+std::string ReminderLinkPath(const std::string& unitFolder, const ProgramCopy& copy)
 {
-    return unitFolder + "/timers.target.wants/" + ReminderTimerName();
+    return unitFolder + "/timers.target.wants/" + ReminderTimerName(copy);
 }
 
 std::string ReminderServiceText(const std::string& program, const std::string& servicePath, bool marked)
@@ -119,8 +213,8 @@ std::string ReminderServiceText(const std::string& program, const std::string& s
         throw EFCreateError::CannotCreate(servicePath, program.starts_with('/') ? EILSEQ : ENOENT);
     return Mark(marked) +
            "[Unit]\n"
-           "Description=Wagenuhr: an fällige TÜV/HU-Termine erinnern\n"
-           "Documentation=man:FRISTWART(1)\n"
+           "Description=Wagenuhr: an fällige TÜV/HU-Termine erinnern\n" +
+           Documentation(marked) +
            "\n"
            "[Service]\n"
            "Type=oneshot\n"
@@ -138,8 +232,8 @@ std::string ReminderTimerText(bool marked)
 {
     return Mark(marked) +
            "[Unit]\n"
-           "Description=Wagenuhr: täglich an fällige TÜV/HU-Termine erinnern\n"
-           "Documentation=man:FRISTWART(1)\n"
+           "Description=Wagenuhr: täglich an fällige TÜV/HU-Termine erinnern\n" +
+           Documentation(marked) +
            "\n"
            "[Timer]\n"
            "# In the morning, when people sit at their desks; a day missed while the\n"
@@ -152,36 +246,49 @@ std::string ReminderTimerText(bool marked)
            "WantedBy=timers.target\n";
 }
 
-bool ReminderIsOn(const std::string& unitFolder)
+bool ReminderIsOn(const std::string& unitFolder, const ProgramCopy& copy)
 {
-    return IsThere(ReminderLinkPath(unitFolder));
+    if (copy.packaged)
+        return IsThere(ReminderLinkPath(unitFolder, copy)) && !EarlierCopysUnits(unitFolder);
+    const std::string service = unitFolder + "/" + ReminderServiceName(copy);
+    // Under the copy's own names a unit the user wrote counts as the copy's.
+    if (IsThere(ReminderLinkPath(unitFolder, copy)) && (!WrittenByTheProgram(service) || Runs(service, copy.program)))
+        return true;
+    return IsThere(ReminderLinkPath(unitFolder, kPackaged)) && EarlierCopysUnits(unitFolder, &copy.program);
 }
 
-void SwitchReminderOn(const std::string& unitFolder, bool packaged, const std::string& program)
+std::vector<std::string> SwitchReminderOn(const std::string& unitFolder, const ProgramCopy& copy)
 {
-    const std::string service = unitFolder + "/" + ReminderServiceName();
-    const std::string timer = unitFolder + "/" + ReminderTimerName();
-    if (packaged) {
-        // Units of a copy switched on before would stand in front of the package's.
+    const std::string service = unitFolder + "/" + ReminderServiceName(copy);
+    const std::string timer = unitFolder + "/" + ReminderTimerName(copy);
+    if (copy.packaged) {
+        // Units of a copy of an earlier version would stand in front of the
+        // package's: they go to that copy's own names.
+        HandOverEarlierUnits(unitFolder);
         RemoveOwnUnit(timer);
         RemoveOwnUnit(service);
-        PlaceLink(ReminderLinkPath(unitFolder), std::string(PackagedUnitFolder) + "/" + ReminderTimerName());
-        return;
+        PlaceLink(ReminderLinkPath(unitFolder, copy), std::string(PackagedUnitFolder) + "/" + ReminderTimerName(copy));
+        return {};
     }
-    const std::string serviceText = ReminderServiceText(program, service, true);
+    const std::string serviceText = ReminderServiceText(copy.program, service, true);
     // The XDG rules make missing folders on the way closed to others.
     if (const int error = MakeFolders(unitFolder, 0700))
         throw EFCreateError::CannotCreate(service, error);
     WriteOwnUnit(service, serviceText);
     WriteOwnUnit(timer, ReminderTimerText(true));
-    PlaceLink(ReminderLinkPath(unitFolder), timer);
+    PlaceLink(ReminderLinkPath(unitFolder, copy), timer);
+    return TakeOverEarlierUnits(unitFolder, copy);
 }
 
-void SwitchReminderOff(const std::string& unitFolder)
+std::vector<std::string> SwitchReminderOff(const std::string& unitFolder, const ProgramCopy& copy)
 {
-    Remove(ReminderLinkPath(unitFolder));
-    RemoveOwnUnit(unitFolder + "/" + ReminderTimerName());
-    RemoveOwnUnit(unitFolder + "/" + ReminderServiceName());
+    // The link to an earlier copy's units is that copy's, not the package's.
+    if (copy.packaged && EarlierCopysUnits(unitFolder))
+        return {};
+    Remove(ReminderLinkPath(unitFolder, copy));
+    RemoveOwnUnit(unitFolder + "/" + ReminderTimerName(copy));
+    RemoveOwnUnit(unitFolder + "/" + ReminderServiceName(copy));
+    return TakeOverEarlierUnits(unitFolder, copy);
 }
 
 }  // namespace wagenuhr

@@ -40,10 +40,16 @@ bool Run(const std::string& program, std::vector<std::string> arguments)
 
 }  // namespace
 
-bool TellUserManager(const std::string& timerName, bool start, const std::string& systemctl)
+bool TellUserManager(const std::string& timerName, bool start, const std::vector<std::string>& earlier,
+                     const std::string& systemctl)
 {
-    const bool reloaded = Run(systemctl, {"systemctl", "--user", "daemon-reload"});
-    return Run(systemctl, {"systemctl", "--user", start ? "start" : "stop", timerName}) && reloaded;
+    bool told = Run(systemctl, {"systemctl", "--user", "daemon-reload"});
+    if (!earlier.empty()) {
+        std::vector<std::string> stop{"systemctl", "--user", "stop"};
+        stop.insert(stop.end(), earlier.begin(), earlier.end());
+        told = Run(systemctl, stop) && told;
+    }
+    return Run(systemctl, {"systemctl", "--user", start ? "start" : "stop", timerName}) && told;
 }
 
 }  // namespace wagenuhr

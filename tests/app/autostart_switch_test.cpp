@@ -13,6 +13,7 @@
 
 #include "app/focus_button.h"
 
+#include "desktop/copy_name.h"
 #include "desktop/desktop_entry.h"
 #include "platform/folders.h"
 #include "platform/syserror.h"
@@ -55,8 +56,24 @@ bool SetMode(const QString& path, mode_t mode)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
-const QByteArray kOwnEntry("[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=/opt/W/FRISTWART auto\n"
-                           "X-Wagenuhr-Entry=true\n");
+// This program's Exec, as its entry has it.
+QByteArray OwnExec()
+{
+    return QByteArray::fromStdString(
+        wagenuhr::EscapedValue(wagenuhr::ExecArgument(wagenuhr::ExecutablePath())) + " auto");
+}
+
+// An entry the program wrote that starts this program.
+QByteArray OwnEntry()
+{
+    return "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=" + OwnExec() + "\nX-Wagenuhr-Entry=true\n";
+}
+
+// The names of this copy's files carry the hash of its path.
+QString Tag()
+{
+    return u'-' + QString::fromStdString(wagenuhr::PathHash(wagenuhr::ExecutablePath()));
+}
 
 }  // namespace
 
@@ -78,6 +95,7 @@ private slots:
     void entryTurnedOffIsShownOff_data();
     void entryTurnedOffIsShownOff();
     void usersOwnEntryIsTurnedOffNotRemoved();
+    void earlierEntryIsThisCopysWhereItStartsIt();
     void failureShowsTheBoxAndTheRealState_data();
     void failureShowsTheBoxAndTheRealState();
 
@@ -85,11 +103,15 @@ private:
     // The window, shown, with its info panel open.
     TForm1& OpenPanel(FormRig& rig);
     void Press(TForm1& form, Way way, Switch which = Switch::Autostart);
-    QString Entry() const { return autostart_ + QStringLiteral("/de.wagenuhr.Wagenuhr.desktop"); }
-    QString Link() const { return units_ + QStringLiteral("/timers.target.wants/de.wagenuhr.Wagenuhr-erinnern.timer"); }
+    QString Entry() const { return autostart_ + QStringLiteral("/de.wagenuhr.Wagenuhr") + Tag() + QStringLiteral(".desktop"); }
+    QString Link() const
+    {
+        return units_ + QStringLiteral("/timers.target.wants/de.wagenuhr.Wagenuhr-erinnern") + Tag() +
+               QStringLiteral(".timer");
+    }
     QString Unit(const char* suffix) const
     {
-        return units_ + QStringLiteral("/de.wagenuhr.Wagenuhr-erinnern.") + QLatin1String(suffix);
+        return units_ + QStringLiteral("/de.wagenuhr.Wagenuhr-erinnern") + Tag() + u'.' + QLatin1String(suffix);
     }
 
     std::unique_ptr<QTemporaryDir> config_;
@@ -184,9 +206,12 @@ void AutostartSwitchTest::switchesTheEntryOnAndOff()
     const std::string program = wagenuhr::ExecutablePath();
     QVERIFY2(entry.contains("\nExec=" + wagenuhr::EscapedValue(wagenuhr::ExecArgument(program)) + " auto\n"),
              entry.constData());
+    QCOMPARE(QFileInfo(Entry()).fileName(),
+             QStringLiteral("de.wagenuhr.Wagenuhr-%1.desktop")
+                 .arg(QString::fromStdString(wagenuhr::PathHash(wagenuhr::ExecutablePath()))));
     QVERIFY(entry.contains("\nX-Wagenuhr-Entry=true\n"));
     QCOMPARE(QDir(autostart_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("de.wagenuhr.Wagenuhr.desktop")});
+             QStringList{QFileInfo(Entry()).fileName()});
     // The panel stays open, and Alt+A did not reach "&Anlegen" beneath it.
     QVERIFY(form.Panels().Panel2->isVisible());
     QVERIFY(!form.Panels().Panel1->isVisible());
@@ -251,7 +276,7 @@ void AutostartSwitchTest::reminderSwitchedElsewhereIsShown()
     TForm1& form = OpenPanel(rig);
     QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
     QVERIFY(QDir().mkpath(units_ + QStringLiteral("/timers.target.wants")));
-    QVERIFY(QFile::link(QStringLiteral("/usr/lib/systemd/user/de.wagenuhr.Wagenuhr-erinnern.timer"), Link()));
+    QVERIFY(QFile::link(Unit("timer"), Link()));
     QTest::mouseClick(form.Image1, Qt::LeftButton);
     QVERIFY(form.Panels().CheckBox2->isChecked());
     QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
@@ -318,8 +343,8 @@ void AutostartSwitchTest::entryRemovedByTheUserStaysRemoved()
 void AutostartSwitchTest::entryTurnedOffIsShownOff_data()
 {
     QTest::addColumn<QByteArray>("entry");
-    QTest::newRow("Hidden=true") << kOwnEntry + "Hidden=true\n";
-    QTest::newRow("X-GNOME-Autostart-enabled=false") << kOwnEntry + "X-GNOME-Autostart-enabled=false\n";
+    QTest::newRow("Hidden=true") << OwnEntry() + "Hidden=true\n";
+    QTest::newRow("X-GNOME-Autostart-enabled=false") << OwnEntry() + "X-GNOME-Autostart-enabled=false\n";
 }
 
 // An entry turned off is shown off; switched on, the program writes its
@@ -328,7 +353,7 @@ void AutostartSwitchTest::entryTurnedOffIsShownOff()
 {
     QFETCH(QByteArray, entry);
     QVERIFY(QDir().mkpath(autostart_));
-    WriteFile(Entry(), kOwnEntry);
+    WriteFile(Entry(), OwnEntry());
     FormRig rig;
     TForm1& form = OpenPanel(rig);
     QVERIFY(form.Panels().CheckBox1->isChecked());
@@ -361,6 +386,34 @@ void AutostartSwitchTest::usersOwnEntryIsTurnedOffNotRemoved()
     QCOMPARE(rig.boxes.Seen().size(), 0);
 }
 
+// An earlier version named a copy's entry by the id alone: where it starts
+// this program, the box shows it on, and switched on the copy's own entry
+// takes its place; one that starts another copy stays as it is.
+void AutostartSwitchTest::earlierEntryIsThisCopysWhereItStartsIt()
+{
+    QVERIFY(QDir().mkpath(autostart_));
+    const QString earlier = autostart_ + QStringLiteral("/de.wagenuhr.Wagenuhr.desktop");
+    WriteFile(earlier, OwnEntry());
+    FormRig rig;
+    TForm1& form = OpenPanel(rig);
+    QVERIFY(form.Panels().CheckBox1->isChecked());
+    Press(form, Way::Click);
+    QVERIFY(!form.Panels().CheckBox1->isChecked());
+    QVERIFY(!QFile::exists(earlier));
+
+    const QByteArray others("[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=/opt/W/FRISTWART auto\n"
+                            "X-Wagenuhr-Entry=true\n");
+    WriteFile(earlier, others);
+    QTest::mouseClick(form.Panels().Label7, Qt::LeftButton);
+    QTest::mouseClick(form.Image1, Qt::LeftButton);
+    QVERIFY(!form.Panels().CheckBox1->isChecked());
+    Press(form, Way::Click);
+    QVERIFY(form.Panels().CheckBox1->isChecked());
+    QCOMPARE(ReadFile(earlier), others);
+    QVERIFY(ReadFile(Entry()).contains("\nExec=" + OwnExec() + "\n"));
+    QCOMPARE(rig.boxes.Seen().size(), 0);
+}
+
 void AutostartSwitchTest::failureShowsTheBoxAndTheRealState_data()
 {
     QTest::addColumn<Switch>("which");
@@ -386,14 +439,14 @@ void AutostartSwitchTest::failureShowsTheBoxAndTheRealState()
     if (which == Switch::Autostart) {
         QVERIFY(QDir().mkpath(autostart_));
         if (on)
-            WriteFile(Entry(), kOwnEntry);
+            WriteFile(Entry(), OwnEntry());
         folder = autostart_;
         file = Entry();
     } else {
         folder = units_ + QStringLiteral("/timers.target.wants");
         QVERIFY(QDir().mkpath(folder));
         if (on)
-            QVERIFY(QFile::link(QStringLiteral("/usr/lib/systemd/user/de.wagenuhr.Wagenuhr-erinnern.timer"), Link()));
+            QVERIFY(QFile::link(Unit("timer"), Link()));
         else
             folder = units_;
         file = on ? Link() : Unit("service");

@@ -9,11 +9,16 @@
 //   add PLATE ANSWER   "&Anlegen", the plate, vehicle "Wagen", 07/2016, "&Speichern"
 //   save ANSWER        "&Speichern" once more (the entry panel is still open)
 //   delete ANSWER      "&Löschen" of the first row, answered "&Ja"
+//   switches           opens the info panel
+//   login              opens the info panel, toggles "Bei jeder &Anmeldung …"
+//   daily              opens the info panel, toggles "Täglich mit einer &Benachrichtigung …"
 //
 // ANSWER (ja or nein) answers a question whether to overwrite the file. After
 // each command one line reports the texts of the boxes it brought up, joined
-// by "|", and whether the entry panel is open: "boxes=...;panel=0|1".
-// End of input ends the program.
+// by "|", and whether the entry panel is open: "boxes=...;panel=0|1"; after
+// the info panel's commands, the state of its two check boxes instead of
+// the panel's: "boxes=...;login=0|1;daily=0|1". End of input ends the
+// program.
 #include "box_answerer.h"
 
 #include "app/ansi_line_edit.h"
@@ -23,7 +28,9 @@
 #include "app/Unit1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
+#include <QLabel>
 #include <QTest>
 
 #include <cstdio>
@@ -82,6 +89,12 @@ int main(int argc, char* argv[])
             boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja"))).Then(OverwriteAnswer(answer));
             form.StringGrid1->SetRow(1);
             QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
+        } else if (command == "switches" || command == "login" || command == "daily") {
+            // Opening the panel reads the switches anew.
+            form.Panels().Panel2->hide();
+            QTest::mouseClick(form.Image1, Qt::LeftButton);
+            if (command != "switches")
+                QTest::mouseClick(command == "login" ? form.Panels().CheckBox1 : form.Panels().CheckBox2, Qt::LeftButton);
         } else {
             std::fprintf(stderr, "copy_probe: unknown command %s\n", command.c_str());
             return 2;
@@ -91,8 +104,12 @@ int main(int argc, char* argv[])
         QStringList texts;
         for (qsizetype i = before; i < boxes.Seen().size(); ++i)
             texts << boxes.Seen().at(i).text;
-        std::cout << "boxes=" << texts.join(u'|').toStdString() << ";panel=" << (form.Panels().Panel1->isVisible() ? 1 : 0)
-                  << std::endl;
+        std::cout << "boxes=" << texts.join(u'|').toStdString();
+        if (form.Panels().Panel2->isVisible())
+            std::cout << ";login=" << form.Panels().CheckBox1->isChecked() << ";daily=" << form.Panels().CheckBox2->isChecked();
+        else
+            std::cout << ";panel=" << (form.Panels().Panel1->isVisible() ? 1 : 0);
+        std::cout << std::endl;
     }
     return boxes.Unexpected() == 0 ? 0 : 5;
 }

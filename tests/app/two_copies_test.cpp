@@ -1,7 +1,11 @@
-// Two copies of the program on one folder, each in a process of its own: a
-// save never overwrites the other copy's save without asking.
+// Two copies of the program, each in a process of its own: on one folder, a
+// save never overwrites the other copy's save without asking; in two
+// folders of one user, each has the switches of its own in the info panel.
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,13 +18,20 @@ const QString Question = QStringLiteral("Fahrzeuge.dat wurde seit dem Laden geä
 // One running copy, commanded line by line.
 class Copy {
 public:
-    explicit Copy(const QString& dir)
+    // The program `program` on the register in `dir`, with the further
+    // variables `variables`.
+    explicit Copy(const QString& dir, const QString& program = QStringLiteral(COPY_PROBE_PATH),
+                  const QProcessEnvironment& variables = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(variables);
+        for (const QString& name : variables.keys())
+            if (variables.value(name).isEmpty())
+                environment.remove(name);
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(COPY_PROBE_PATH), {dir});
+        process_.start(program, {dir});
     }
     ~Copy()
     {
@@ -65,12 +76,40 @@ QString Report(const QString& boxes, bool panelOpen)
     return QStringLiteral("boxes=%1;panel=%2").arg(boxes).arg(panelOpen ? 1 : 0);
 }
 
+// What the info panel's two check boxes show, no box brought up.
+QString Switches(bool login, bool daily)
+{
+    return QStringLiteral("boxes=;login=%1;daily=%2").arg(login ? 1 : 0).arg(daily ? 1 : 0);
+}
+
+// Every file under `folder` with its bytes, and every link with its target.
+QStringList Files(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QString line = info.filePath() + QStringLiteral(": ");
+        if (info.isSymLink()) {
+            line += QStringLiteral("-> ") + info.symLinkTarget();
+        } else if (info.isFile()) {
+            QFile file(info.filePath());
+            line += file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unread>");
+        }
+        files << line;
+    }
+    files.sort();
+    return files;
+}
+
 }  // namespace
 
 class TwoCopiesTest : public QObject {
     Q_OBJECT
 private slots:
     void eachCopyAsksBeforeOverwritingTheOthersSave();
+    void copiesInTwoFoldersHaveSwitchesEach();
 };
 
 void TwoCopiesTest::eachCopyAsksBeforeOverwritingTheOthersSave()
@@ -114,6 +153,57 @@ void TwoCopiesTest::eachCopyAsksBeforeOverwritingTheOthersSave()
              Report(QStringLiteral("Wollen Sie den Eintrag wirklich löschen?|") + Question, false));
     QCOMPARE(contents(), firstsSecondSave);
 
+    QCOMPARE(first.Close(), 0);
+    QCOMPARE(second.Close(), 0);
+}
+
+// Two copies of the program in two folders, one user: the second shows its
+// own switches, not the first's; switched on, it leaves the first's
+// autostart entry and reminder as they were, and both show on; switched off
+// again, the first's are still there.
+void TwoCopiesTest::copiesInTwoFoldersHaveSwitchesEach()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("runtime"))));
+    // The user's folders are the test's own, and no service manager is
+    // found to tell.
+    QProcessEnvironment variables;
+    variables.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    variables.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString());
+    QStringList programs;
+    for (const char* name : {"erste", "zweite"}) {
+        const QString folder = dir.filePath(QString::fromLatin1(name));
+        QVERIFY(QDir().mkpath(folder));
+        programs << folder + QStringLiteral("/FRISTWART");
+        QVERIFY(QFile::copy(QStringLiteral(COPY_PROBE_PATH), programs.back()));
+    }
+
+    Copy first{QFileInfo(programs[0]).path(), programs[0], variables};
+    QCOMPARE(first.ReadLine(), QStringLiteral("ready"));
+    QCOMPARE(first.Do("login"), Switches(true, false));
+    QCOMPARE(first.Do("daily"), Switches(true, true));
+    const QStringList firsts = Files(config);
+    QVERIFY2(firsts.join(u'\n').contains(programs[0]), qPrintable(firsts.join(u'\n')));
+
+    Copy second{QFileInfo(programs[1]).path(), programs[1], variables};
+    QCOMPARE(second.ReadLine(), QStringLiteral("ready"));
+    QCOMPARE(second.Do("switches"), Switches(false, false));
+    QCOMPARE(second.Do("login"), Switches(true, false));
+    QCOMPARE(second.Do("daily"), Switches(true, true));
+    const QStringList both = Files(config);
+    for (const QString& file : firsts)
+        QVERIFY2(both.contains(file), qPrintable(file));
+    QVERIFY(both.size() > firsts.size());
+    QCOMPARE(first.Do("switches"), Switches(true, true));
+
+    QCOMPARE(second.Do("login"), Switches(false, true));
+    QCOMPARE(second.Do("daily"), Switches(false, false));
+    QCOMPARE(first.Do("switches"), Switches(true, true));
+    QCOMPARE(Files(config), firsts);
     QCOMPARE(first.Close(), 0);
     QCOMPARE(second.Close(), 0);
 }

@@ -30,6 +30,14 @@ using test::TempDir;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
+const ProgramCopy kPackaged{true, "/usr/bin/FRISTWART"};
+const ProgramCopy kW{false, "/opt/W/FRISTWART"};
+const ProgramCopy kV{false, "/opt/V/FRISTWART"};
+const std::string kPlainName = "de.wagenuhr.Wagenuhr.desktop";
+// The hash of the path is the same in every version: a copy finds its entry again.
+const std::string kWName = "de.wagenuhr.Wagenuhr-860a389c33bab80c.desktop";
+const std::string kVName = "de.wagenuhr.Wagenuhr-" + PathHash(kV.program) + ".desktop";
+
 // The arguments of an Exec value as a desktop reads them, by the rules of
 // the Desktop Entry Specification, written out here on their own: first the
 // string value's escapes, then "%%", then the arguments split at blanks, a
@@ -144,10 +152,11 @@ TEST_P(EntryForFolder, StartsTheProgramWithAuto)
     fs::permissions(program, fs::perms(0755));
 
     const std::string autostart = dir.File("config/autostart");
-    SwitchAutostartOn(autostart, program);
-    const std::string entry = autostart + "/de.wagenuhr.Wagenuhr.desktop";
+    const ProgramCopy copy{false, program};
+    SwitchAutostartOn(autostart, copy);
+    const std::string entry = autostart + "/de.wagenuhr.Wagenuhr-" + PathHash(program) + ".desktop";
     const std::string text = ReadBytes(entry);
-    EXPECT_TRUE(AutostartSwitchIsOn(autostart));
+    EXPECT_TRUE(AutostartSwitchIsOn(autostart, copy));
     // GLib looks for the first program of Exec before it reads "%%": a path
     // with "%" goes through env.
     std::vector<std::string> expected = {program, "auto"};
@@ -202,7 +211,15 @@ TEST(AutostartEntry, FolderFollowsTheXdgRules)
               "/home/anna/.config/autostart");
     EXPECT_EQ(AutostartFolder(test::EnvironmentOf({{"HOME", "/home/anna"}, {"XDG_CONFIG_HOME", "/etc/anna/"}})),
               "/etc/anna/autostart");
-    EXPECT_EQ(AutostartFileName(), "de.wagenuhr.Wagenuhr.desktop");
+}
+
+// The packaged program's entry is named by the id alone, a copy's by the id
+// and the hash of its path.
+TEST(AutostartEntry, NameTellsTheCopy)
+{
+    EXPECT_EQ(AutostartFileName(kPackaged), kPlainName);
+    EXPECT_EQ(AutostartFileName(kW), kWName);
+    EXPECT_NE(AutostartFileName(kV), kWName);
 }
 
 // A path that is no UTF-8, or holds a control character without an escape,
@@ -213,19 +230,29 @@ TEST(AutostartEntry, PathThatAnEntryCannotHoldIsRefused)
     const std::string autostart = dir.File("autostart");
     for (const std::string& program : {std::string("/M\xFCller/FRISTWART"), std::string("/a\x01/FRISTWART"),
                                       std::string("FRISTWART"), std::string()}) {
-        EXPECT_THROW(SwitchAutostartOn(autostart, program), EFCreateError) << program;
-        EXPECT_FALSE(fs::exists(autostart + "/de.wagenuhr.Wagenuhr.desktop"));
+        EXPECT_THROW(SwitchAutostartOn(autostart, ProgramCopy{false, program}), EFCreateError) << program;
+        EXPECT_FALSE(fs::exists(autostart) && !ListDir(autostart).empty()) << ListDir(autostart);
     }
 }
 
 struct StateCase {
     const char* name;
     std::map<std::string, std::string> files;  // in the autostart folder
-    bool on;
+    // Whether the switch is on for the packaged program, the copy in /opt/W
+    // and the copy in /opt/V.
+    bool packaged;
+    bool w;
+    bool v;
 };
 
-const std::string kOwn = "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=/opt/W/FRISTWART auto\n"
-                         "X-Wagenuhr-Entry=true\n";
+std::string EntryStarting(const std::string& program)
+{
+    return "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=" + program + " auto\nX-Wagenuhr-Entry=true\n";
+}
+
+const std::string kOwn = EntryStarting("/usr/bin/FRISTWART");
+const std::string kOwnW = EntryStarting("/opt/W/FRISTWART");
+const std::string kOwnV = EntryStarting("/opt/V/FRISTWART");
 const std::string kUsers = "[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=FRISTWART\nIcon=x\n";
 
 class AutostartSwitchState : public testing::TestWithParam<StateCase> {};
@@ -236,25 +263,40 @@ TEST_P(AutostartSwitchState, IsReadFromTheAutostartFolder)
     for (const auto& [name, text] : GetParam().files)
         WriteBytes(dir.File(name), text);
     const std::string before = ListDir(dir.Path());
-    EXPECT_EQ(AutostartSwitchIsOn(dir.Path().string()), GetParam().on);
+    EXPECT_EQ(AutostartSwitchIsOn(dir.Path().string(), kPackaged), GetParam().packaged);
+    EXPECT_EQ(AutostartSwitchIsOn(dir.Path().string(), kW), GetParam().w);
+    EXPECT_EQ(AutostartSwitchIsOn(dir.Path().string(), kV), GetParam().v);
     EXPECT_EQ(ListDir(dir.Path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, AutostartSwitchState,
     testing::Values(
-        StateCase{"Empty", {}, false}, StateCase{"Own", {{"de.wagenuhr.Wagenuhr.desktop", kOwn}}, true},
-        StateCase{"OwnHidden", {{"de.wagenuhr.Wagenuhr.desktop", kOwn + "Hidden=true\n"}}, false},
-        StateCase{"OwnHiddenWithBlanks", {{"de.wagenuhr.Wagenuhr.desktop", kOwn + "Hidden = true\n"}}, false},
-        StateCase{"OwnNotHidden", {{"de.wagenuhr.Wagenuhr.desktop", kOwn + "Hidden=false\n"}}, true},
-        StateCase{"GnomeOff", {{"de.wagenuhr.Wagenuhr.desktop", kOwn + "X-GNOME-Autostart-enabled=false\n"}}, false},
-        StateCase{"GnomeOn", {{"de.wagenuhr.Wagenuhr.desktop", kOwn + "X-GNOME-Autostart-enabled=true\n"}}, true},
-        StateCase{"HiddenInAnotherGroup",
-                  {{"de.wagenuhr.Wagenuhr.desktop", kOwn + "[Desktop Action x]\nHidden=true\n"}},
-                  true},
-        StateCase{"UsersCopy", {{"de.wagenuhr.Wagenuhr.desktop", kUsers}}, true},
-        StateCase{"NoEntryGroup", {{"de.wagenuhr.Wagenuhr.desktop", "Exec=FRISTWART auto\n"}}, false},
-        StateCase{"OtherName", {{"wagenuhr.desktop", kOwn}, {"FRISTWART.desktop", kOwn}}, false}),
+        StateCase{"Empty", {}, false, false, false},
+        StateCase{"Own", {{kPlainName, kOwn}}, true, false, false},
+        StateCase{"OwnHidden", {{kPlainName, kOwn + "Hidden=true\n"}}, false, false, false},
+        StateCase{"OwnHiddenWithBlanks", {{kPlainName, kOwn + "Hidden = true\n"}}, false, false, false},
+        StateCase{"OwnNotHidden", {{kPlainName, kOwn + "Hidden=false\n"}}, true, false, false},
+        StateCase{"GnomeOff", {{kPlainName, kOwn + "X-GNOME-Autostart-enabled=false\n"}}, false, false, false},
+        StateCase{"GnomeOn", {{kPlainName, kOwn + "X-GNOME-Autostart-enabled=true\n"}}, true, false, false},
+        StateCase{"HiddenInAnotherGroup", {{kPlainName, kOwn + "[Desktop Action x]\nHidden=true\n"}}, true, false,
+                  false},
+        StateCase{"UsersCopy", {{kPlainName, kUsers}}, true, false, false},
+        StateCase{"NoEntryGroup", {{kPlainName, "Exec=FRISTWART auto\n"}}, false, false, false},
+        StateCase{"OtherName", {{"wagenuhr.desktop", kOwnW}, {"FRISTWART.desktop", kOwn}}, false, false, false},
+        // Each copy's own entry is its own switch.
+        StateCase{"CopysOwn", {{kWName, kOwnW}}, false, true, false},
+        StateCase{"CopysOwnHidden", {{kWName, kOwnW + "Hidden=true\n"}}, false, false, false},
+        StateCase{"TwoCopies", {{kWName, kOwnW}, {kVName, kOwnV}}, false, true, true},
+        StateCase{"UsersCopyUnderACopysName", {{kWName, kUsers}}, false, true, false},
+        // An entry the program wrote for another program under a copy's name.
+        StateCase{"OtherProgramUnderACopysName", {{kVName, kOwnW}}, false, false, false},
+        // An earlier version's entry of a copy, under the packaged program's
+        // name: the copy's it starts, not the package's.
+        StateCase{"EarlierCopysEntry", {{kPlainName, kOwnW}}, false, true, false},
+        StateCase{"EarlierCopysEntryHidden", {{kPlainName, kOwnW + "Hidden=true\n"}}, false, false, false},
+        StateCase{"EarlierEntryStartingTheCopyUnmarked", {{kPlainName, "[Desktop Entry]\nExec=/opt/W/FRISTWART auto\n"}},
+                  true, true, false}),
     [](const testing::TestParamInfo<StateCase>& p) { return std::string(p.param.name); });
 
 TEST(AutostartSwitch, EntryThatCannotBeReadIsOff)
@@ -266,7 +308,7 @@ TEST(AutostartSwitch, EntryThatCannotBeReadIsOff)
     const int status = test::RunInChild([&] {
         if (!test::DropRoot())
             return 100;
-        return AutostartSwitchIsOn(dir.Path().string()) ? 1 : 0;
+        return AutostartSwitchIsOn(dir.Path().string(), kPackaged) ? 1 : 0;
     });
     EXPECT_EQ(status, 0);
 }
@@ -277,11 +319,11 @@ TEST(AutostartSwitch, SwitchedOffRemovesTheProgramsOwnEntry)
     const std::string folder = dir.Path().string();
     WriteBytes(dir.File("de.wagenuhr.Wagenuhr.desktop"), kOwn);
     WriteBytes(dir.File("anderes.desktop"), kOwn);
-    SwitchAutostartOff(folder);
-    EXPECT_FALSE(AutostartSwitchIsOn(folder));
+    SwitchAutostartOff(folder, kPackaged);
+    EXPECT_FALSE(AutostartSwitchIsOn(folder, kPackaged));
     EXPECT_EQ(ListDir(dir.Path()), "anderes.desktop\n");
     // Off stays off: nothing to do the second time.
-    SwitchAutostartOff(folder);
+    SwitchAutostartOff(folder, kPackaged);
     EXPECT_EQ(ListDir(dir.Path()), "anderes.desktop\n");
 }
 
@@ -296,8 +338,8 @@ TEST(AutostartSwitch, SwitchedOffTurnsTheUsersCopyOff)
                               "X-GNOME-Autostart-enabled=true\nHidden=false\n\n[Desktop Action a]\nName=A\n";
     WriteBytes(entry, users);
     fs::permissions(entry, fs::perms(0600));
-    SwitchAutostartOff(folder);
-    EXPECT_FALSE(AutostartSwitchIsOn(folder));
+    SwitchAutostartOff(folder, kPackaged);
+    EXPECT_FALSE(AutostartSwitchIsOn(folder, kPackaged));
     EXPECT_EQ(ReadBytes(entry), "# mine\n[Desktop Entry]\nType=Application\nName=Wagenuhr\nExec=FRISTWART\n"
                                 "X-GNOME-Autostart-enabled=true\nHidden=true\n\n[Desktop Action a]\nName=A\n");
     EXPECT_EQ(fs::status(entry).permissions(), fs::perms(0600));
@@ -315,16 +357,16 @@ TEST(AutostartSwitch, LinkIsReplacedNotWrittenThrough)
     WriteBytes(menu, kUsers);
     const std::string entry = folder + "/de.wagenuhr.Wagenuhr.desktop";
     fs::create_symlink(menu, entry);
-    ASSERT_TRUE(AutostartSwitchIsOn(folder));
-    SwitchAutostartOff(folder);
-    EXPECT_FALSE(AutostartSwitchIsOn(folder));
+    ASSERT_TRUE(AutostartSwitchIsOn(folder, kPackaged));
+    SwitchAutostartOff(folder, kPackaged);
+    EXPECT_FALSE(AutostartSwitchIsOn(folder, kPackaged));
     EXPECT_FALSE(fs::is_symlink(entry));
     EXPECT_EQ(ReadBytes(entry), "[Desktop Entry]\nHidden=true\nType=Application\nName=Wagenuhr\nExec=FRISTWART\nIcon=x\n");
     EXPECT_EQ(ReadBytes(menu), kUsers);
 
     fs::remove(entry);
     fs::create_symlink(menu, entry);
-    SwitchAutostartOn(folder, "/opt/W/FRISTWART");
+    SwitchAutostartOn(folder, kPackaged);
     EXPECT_FALSE(fs::is_symlink(entry));
     EXPECT_EQ(ValueOf(ReadBytes(entry), "X-Wagenuhr-Entry"), "true");
     EXPECT_EQ(ReadBytes(menu), kUsers);
@@ -338,20 +380,20 @@ TEST(AutostartSwitch, SwitchedOnWritesTheOneEntry)
     TempDir dir;
     const std::string folder = dir.File("config/autostart");
     const mode_t umaskBefore = ::umask(022);
-    SwitchAutostartOn(folder, "/opt/W/FRISTWART");
+    SwitchAutostartOn(folder, kW);
     ::umask(umaskBefore);
     EXPECT_EQ(fs::status(dir.File("config")).permissions(), fs::perms(0700));
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0700));
-    EXPECT_EQ(ListDir(folder), "de.wagenuhr.Wagenuhr.desktop\n");
+    EXPECT_EQ(ListDir(folder), kWName + "\n");
 
-    WriteBytes(folder + "/de.wagenuhr.Wagenuhr.desktop", kUsers + "Hidden=true\n");
-    ASSERT_FALSE(AutostartSwitchIsOn(folder));
-    SwitchAutostartOn(folder, "/opt/W/FRISTWART");
-    EXPECT_EQ(ListDir(folder), "de.wagenuhr.Wagenuhr.desktop\n");
-    const std::string text = ReadBytes(folder + "/de.wagenuhr.Wagenuhr.desktop");
+    WriteBytes(folder + "/" + kWName, kUsers + "Hidden=true\n");
+    ASSERT_FALSE(AutostartSwitchIsOn(folder, kW));
+    SwitchAutostartOn(folder, kW);
+    EXPECT_EQ(ListDir(folder), kWName + "\n");
+    const std::string text = ReadBytes(folder + "/" + kWName);
     EXPECT_EQ(ValueOf(text, "Exec"), "/opt/W/FRISTWART auto");
     EXPECT_EQ(ValueOf(text, "Hidden"), "<none>");
-    EXPECT_TRUE(AutostartSwitchIsOn(folder));
+    EXPECT_TRUE(AutostartSwitchIsOn(folder, kW));
 }
 
 // Where the folder takes no change, the switch reports the entry's path and
@@ -364,7 +406,7 @@ TEST(AutostartSwitch, FailureIsReportedWithThePath)
     const std::string withEntry = dir.File("voll");
     fs::create_directory(empty);
     fs::create_directory(withEntry);
-    WriteBytes(withEntry + "/de.wagenuhr.Wagenuhr.desktop", kOwn);
+    WriteBytes(withEntry + "/" + kWName, kOwnW);
     for (const auto& folder : {empty, withEntry})
         fs::permissions(folder, fs::perms(0555));
     const int status = test::RunInChild([&] {
@@ -372,22 +414,20 @@ TEST(AutostartSwitch, FailureIsReportedWithThePath)
             return 100;
         const std::string denied = SysErrorMessage(EACCES);
         try {
-            SwitchAutostartOn(empty, "/opt/W/FRISTWART");
+            SwitchAutostartOn(empty, kW);
             return 1;
         } catch (const EFCreateError& e) {
-            if (std::string(e.what()) !=
-                "Datei \"" + empty + "/de.wagenuhr.Wagenuhr.desktop\" kann nicht erstellt werden. " + denied)
+            if (std::string(e.what()) != "Datei \"" + empty + "/" + kWName + "\" kann nicht erstellt werden. " + denied)
                 return 2;
         }
         try {
-            SwitchAutostartOff(withEntry);
+            SwitchAutostartOff(withEntry, kW);
             return 3;
         } catch (const EFDeleteError& e) {
-            if (std::string(e.what()) !=
-                "Datei \"" + withEntry + "/de.wagenuhr.Wagenuhr.desktop\" kann nicht gelöscht werden. " + denied)
+            if (std::string(e.what()) != "Datei \"" + withEntry + "/" + kWName + "\" kann nicht gelöscht werden. " + denied)
                 return 4;
         }
-        return AutostartSwitchIsOn(empty) || !AutostartSwitchIsOn(withEntry) ? 5 : 0;
+        return AutostartSwitchIsOn(empty, kW) || !AutostartSwitchIsOn(withEntry, kW) ? 5 : 0;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ListDir(empty), "");
@@ -395,12 +435,99 @@ TEST(AutostartSwitch, FailureIsReportedWithThePath)
     // A folder that cannot be made.
     WriteBytes(dir.File("datei"), "x");
     try {
-        SwitchAutostartOn(dir.File("datei/autostart"), "/opt/W/FRISTWART");
+        SwitchAutostartOn(dir.File("datei/autostart"), kW);
         FAIL() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Datei \"" + dir.File("datei/autostart/de.wagenuhr.Wagenuhr.desktop") +
+        EXPECT_EQ(std::string(e.what()), "Datei \"" + dir.File("datei/autostart/" + kWName) +
                                              "\" kann nicht erstellt werden. " + SysErrorMessage(ENOTDIR));
     }
+}
+
+// Two copies of one user: each switch writes and removes only its own
+// entry, and the other's stays as it was, byte for byte.
+TEST(AutostartSwitch, TwoCopiesKeepAnEntryEach)
+{
+    TempDir dir;
+    const std::string folder = dir.File("autostart");
+    SwitchAutostartOn(folder, kW);
+    const std::string ws = ReadBytes(folder + "/" + kWName);
+    ASSERT_FALSE(AutostartSwitchIsOn(folder, kV));
+    SwitchAutostartOn(folder, kV);
+    EXPECT_TRUE(AutostartSwitchIsOn(folder, kW));
+    EXPECT_TRUE(AutostartSwitchIsOn(folder, kV));
+    EXPECT_EQ(ReadBytes(folder + "/" + kWName), ws);
+    EXPECT_EQ(ValueOf(ReadBytes(folder + "/" + kVName), "Exec"), "/opt/V/FRISTWART auto");
+    SwitchAutostartOff(folder, kV);
+    EXPECT_TRUE(AutostartSwitchIsOn(folder, kW));
+    EXPECT_FALSE(AutostartSwitchIsOn(folder, kV));
+    EXPECT_EQ(ListDir(folder), kWName + "\n");
+    EXPECT_EQ(ReadBytes(folder + "/" + kWName), ws);
+}
+
+struct EarlierCase {
+    const char* name;
+    std::string entry;  // under the packaged program's name
+    bool on;            // switched on, else off
+    // What stands under that name afterwards.
+    std::string after;
+};
+
+class EarlierEntry : public testing::TestWithParam<EarlierCase> {};
+
+// An entry of an earlier version that starts this copy is taken over by
+// its switch: on, the copy's own entry takes its place; off, it goes (or,
+// the user's, is turned off). One that starts another program stays.
+TEST_P(EarlierEntry, IsTakenOverWhereItStartsThisCopy)
+{
+    TempDir dir;
+    const std::string folder = dir.Path().string();
+    WriteBytes(dir.File(kPlainName), GetParam().entry);
+    if (GetParam().on)
+        SwitchAutostartOn(folder, kW);
+    else
+        SwitchAutostartOff(folder, kW);
+    EXPECT_EQ(AutostartSwitchIsOn(folder, kW), GetParam().on);
+    EXPECT_EQ(fs::exists(dir.File(kWName)), GetParam().on);
+    EXPECT_EQ(fs::exists(dir.File(kPlainName)) ? ReadBytes(dir.File(kPlainName)) : "<no file>", GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, EarlierEntry,
+    testing::Values(EarlierCase{"OnTakesOver", kOwnW, true, "<no file>"},
+                    EarlierCase{"OffRemoves", kOwnW, false, "<no file>"},
+                    EarlierCase{"UsersTurnedOff", "[Desktop Entry]\nExec=/opt/W/FRISTWART auto\n", true,
+                                "[Desktop Entry]\nHidden=true\nExec=/opt/W/FRISTWART auto\n"},
+                    EarlierCase{"AnotherCopysStaysOn", kOwnV, true, kOwnV},
+                    EarlierCase{"AnotherCopysStaysOff", kOwnV, false, kOwnV},
+                    EarlierCase{"PackagesStays", kOwn, true, kOwn}),
+    [](const testing::TestParamInfo<EarlierCase>& p) { return std::string(p.param.name); });
+
+// The packaged program switched on where a copy's entry of an earlier
+// version stands under its name: the entry moves, as it was, to the copy's
+// own name, unless the copy has one there already.
+TEST(AutostartSwitch, PackagedHandsAnEarlierEntryOverToItsCopy)
+{
+    for (const std::string& folderName : {std::string("W"), std::string("100% \"$x\" `y` \\ ü")}) {
+        TempDir dir;
+        const std::string folder = dir.Path().string();
+        const ProgramCopy copy{false, "/opt/" + folderName + "/FRISTWART"};
+        SwitchAutostartOn(folder, copy);
+        const std::string entry = ReadBytes(dir.File(AutostartFileName(copy)));
+        fs::rename(dir.File(AutostartFileName(copy)), dir.File(kPlainName));
+        ASSERT_TRUE(AutostartSwitchIsOn(folder, copy));
+
+        SwitchAutostartOn(folder, kPackaged);
+        EXPECT_TRUE(AutostartSwitchIsOn(folder, kPackaged));
+        EXPECT_TRUE(AutostartSwitchIsOn(folder, copy)) << folderName;
+        EXPECT_EQ(ReadBytes(dir.File(AutostartFileName(copy))), entry);
+        EXPECT_EQ(ValueOf(ReadBytes(dir.File(kPlainName)), "Exec"), "/usr/bin/FRISTWART auto");
+    }
+    TempDir dir;
+    WriteBytes(dir.File(kWName), kOwnW + "Hidden=true\n");
+    WriteBytes(dir.File(kPlainName), kOwnW);
+    SwitchAutostartOn(dir.Path().string(), kPackaged);
+    EXPECT_EQ(ReadBytes(dir.File(kWName)), kOwnW + "Hidden=true\n");
+    EXPECT_EQ(ListDir(dir.Path()), kWName + "\n" + kPlainName + "\n");
 }
 
 }  // namespace

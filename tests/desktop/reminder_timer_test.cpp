@@ -32,8 +32,23 @@ using test::TempDir;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
+// The package's names, which earlier versions gave a copy's units too.
 const std::string kTimer = "de.wagenuhr.Wagenuhr-erinnern.timer";
 const std::string kService = "de.wagenuhr.Wagenuhr-erinnern.service";
+
+const ProgramCopy kPackaged{true, "/usr/bin/FRISTWART"};
+const ProgramCopy kW{false, "/opt/W/FRISTWART"};
+const ProgramCopy kV{false, "/opt/V/FRISTWART"};
+
+// A copy's units: the package's names with the hash of the copy's path.
+std::string TimerOf(const ProgramCopy& copy)
+{
+    return "de.wagenuhr.Wagenuhr-erinnern-" + PathHash(copy.program) + ".timer";
+}
+std::string ServiceOf(const ProgramCopy& copy)
+{
+    return "de.wagenuhr.Wagenuhr-erinnern-" + PathHash(copy.program) + ".service";
+}
 
 std::string LinkTarget(const std::string& path)
 {
@@ -114,18 +129,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
 
 // The package's units are those a copy writes for /usr/bin/FRISTWART,
-// without the mark.
+// without the mark, and with the manual page the package installs.
 TEST(ReminderUnits, PackagesUnitsAreTheProgramsUnmarked)
 {
     const std::string packaging = std::string(WAGENUHR_TEST_DATA) + "/../../packaging/";
     EXPECT_EQ(ReadBytes(packaging + kService), ReminderServiceText("/usr/bin/FRISTWART", kService, false));
     EXPECT_EQ(ReadBytes(packaging + kTimer), ReminderTimerText(false));
-    EXPECT_EQ(ReminderTimerText(true), "# X-Wagenuhr-Unit=true\n" + ReminderTimerText(false));
+    const std::string manual = "Documentation=man:FRISTWART(1)\n";
+    std::string copys = ReminderTimerText(false);
+    copys.erase(copys.find(manual), manual.size());
+    EXPECT_EQ(ReminderTimerText(true), "# X-Wagenuhr-Unit=true\n" + copys);
     const std::string timer = ReminderTimerText(false);
     EXPECT_EQ(ValueOf(timer, "OnCalendar"), "*-*-* 09:00");
     EXPECT_EQ(ValueOf(timer, "Persistent"), "true");
     EXPECT_EQ(ValueOf(timer, "WantedBy"), "timers.target");
     EXPECT_EQ(ValueOf(ReminderServiceText("/usr/bin/FRISTWART", kService, false), "Type"), "oneshot");
+}
+
+// A copy's units name no manual page: only the package installs it.
+TEST(ReminderUnits, CopysUnitsNameNoManualPage)
+{
+    for (const std::string& text : {ReminderServiceText("/opt/W/FRISTWART", kService, true), ReminderTimerText(true)}) {
+        EXPECT_EQ(text.find("man:"), std::string::npos) << text;
+        EXPECT_EQ(ValueOf(text, "Documentation"), "<none>");
+    }
+    EXPECT_EQ(ValueOf(ReminderTimerText(false), "Documentation"), "man:FRISTWART(1)");
+}
+
+TEST(ReminderUnits, NamesTellTheCopy)
+{
+    EXPECT_EQ(ReminderTimerName(kPackaged), kTimer);
+    EXPECT_EQ(ReminderServiceName(kPackaged), kService);
+    // The hash of the path is the same in every version: a copy finds its units again.
+    EXPECT_EQ(ReminderTimerName(kW), "de.wagenuhr.Wagenuhr-erinnern-860a389c33bab80c.timer");
+    EXPECT_EQ(ReminderServiceName(kW), "de.wagenuhr.Wagenuhr-erinnern-860a389c33bab80c.service");
+    EXPECT_NE(ReminderTimerName(kV), ReminderTimerName(kW));
 }
 
 struct FolderCase {
@@ -153,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ReminderSwitch : public testing::Test {
 protected:
     std::string Folder() const { return dir_.File("systemd/user"); }
-    std::string Link() const { return Folder() + "/timers.target.wants/" + kTimer; }
+    std::string Link(const std::string& timer = kTimer) const { return Folder() + "/timers.target.wants/" + timer; }
     std::string Unit(const std::string& name) const { return Folder() + "/" + name; }
 
     TempDir dir_;
@@ -161,50 +199,184 @@ protected:
 
 TEST_F(ReminderSwitch, PackagedLinksThePackagesTimer)
 {
-    EXPECT_FALSE(ReminderIsOn(Folder()));
-    SwitchReminderOn(Folder(), true, "/usr/bin/FRISTWART");
-    EXPECT_TRUE(ReminderIsOn(Folder()));
+    EXPECT_FALSE(ReminderIsOn(Folder(), kPackaged));
+    EXPECT_EQ(SwitchReminderOn(Folder(), kPackaged), std::vector<std::string>());
+    EXPECT_TRUE(ReminderIsOn(Folder(), kPackaged));
+    EXPECT_FALSE(ReminderIsOn(Folder(), kW));
     EXPECT_EQ(LinkTarget(Link()), "/usr/lib/systemd/user/" + kTimer);
     // The link alone: no unit of its own, nothing left over from the link's making.
     EXPECT_EQ(test::ListDir(Folder()), "timers.target.wants\n");
     EXPECT_EQ(test::ListDir(Folder() + "/timers.target.wants"), kTimer + "\n");
     EXPECT_EQ(test::ModeOf(Folder()) & 077, 0u);
 
-    SwitchReminderOff(Folder());
-    EXPECT_FALSE(ReminderIsOn(Folder()));
+    SwitchReminderOff(Folder(), kPackaged);
+    EXPECT_FALSE(ReminderIsOn(Folder(), kPackaged));
     EXPECT_FALSE(IsThere(Link()));
     // Off twice is no error.
-    SwitchReminderOff(Folder());
+    SwitchReminderOff(Folder(), kPackaged);
 }
 
 TEST_F(ReminderSwitch, CopyWritesItsOwnUnitsAndRemovesThem)
 {
-    SwitchReminderOn(Folder(), false, "/opt/W agen/FRISTWART");
-    EXPECT_TRUE(ReminderIsOn(Folder()));
-    EXPECT_EQ(LinkTarget(Link()), Unit(kTimer));
-    EXPECT_EQ(ReadBytes(Unit(kService)), ReminderServiceText("/opt/W agen/FRISTWART", kService, true));
-    EXPECT_EQ(ReadBytes(Unit(kTimer)), ReminderTimerText(true));
-    // Switched on again, from another folder: the units follow the copy.
-    SwitchReminderOn(Folder(), false, "/opt/neu/FRISTWART");
-    EXPECT_EQ(ValueOf(ReadBytes(Unit(kService)), "ExecStart"), "/opt/neu/FRISTWART erinnern");
-    EXPECT_EQ(test::ListDir(Folder()), kService + "\n" + kTimer + "\ntimers.target.wants\n");
+    const ProgramCopy copy{false, "/opt/W agen/FRISTWART"};
+    EXPECT_EQ(SwitchReminderOn(Folder(), copy), std::vector<std::string>());
+    EXPECT_TRUE(ReminderIsOn(Folder(), copy));
+    EXPECT_FALSE(ReminderIsOn(Folder(), kPackaged));
+    EXPECT_EQ(LinkTarget(Link(TimerOf(copy))), Unit(TimerOf(copy)));
+    EXPECT_EQ(ReadBytes(Unit(ServiceOf(copy))), ReminderServiceText("/opt/W agen/FRISTWART", kService, true));
+    EXPECT_EQ(ReadBytes(Unit(TimerOf(copy))), ReminderTimerText(true));
+    EXPECT_EQ(test::ListDir(Folder()), ServiceOf(copy) + "\n" + TimerOf(copy) + "\ntimers.target.wants\n");
 
-    SwitchReminderOff(Folder());
-    EXPECT_FALSE(ReminderIsOn(Folder()));
+    SwitchReminderOff(Folder(), copy);
+    EXPECT_FALSE(ReminderIsOn(Folder(), copy));
     EXPECT_EQ(test::ListDir(Folder()), "timers.target.wants\n");
+    EXPECT_EQ(test::ListDir(Folder() + "/timers.target.wants"), "");
 }
 
-// A packaged program switched on after a copy: the copy's units go, which
-// would stand in front of the package's; and the other way round.
-TEST_F(ReminderSwitch, PackagedAndCopyTakeTheLinkFromEachOther)
+// The files in the unit folder, each with its text or its link's target.
+std::string Snapshot(const std::string& folder)
 {
-    SwitchReminderOn(Folder(), false, "/opt/W/FRISTWART");
-    SwitchReminderOn(Folder(), true, "/usr/bin/FRISTWART");
-    EXPECT_EQ(LinkTarget(Link()), "/usr/lib/systemd/user/" + kTimer);
-    EXPECT_EQ(test::ListDir(Folder()), "timers.target.wants\n");
-    SwitchReminderOn(Folder(), false, "/opt/W/FRISTWART");
-    EXPECT_EQ(LinkTarget(Link()), Unit(kTimer));
-    EXPECT_TRUE(fs::is_regular_file(Unit(kService)));
+    std::string all;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        all += entry.path().string() + ": ";
+        all += entry.is_symlink() ? LinkTarget(entry.path()) : entry.is_regular_file() ? ReadBytes(entry.path()) : "";
+        all += "\n";
+    }
+    return all;
+}
+
+// Two copies of one user, and the packaged program beside them: each
+// switch writes and removes only its own units and link, and the others'
+// stay as they were.
+TEST_F(ReminderSwitch, CopiesAndThePackageKeepAReminderEach)
+{
+    SwitchReminderOn(Folder(), kW);
+    const std::string ws = Snapshot(Folder());
+    ASSERT_FALSE(ReminderIsOn(Folder(), kV));
+    SwitchReminderOn(Folder(), kV);
+    SwitchReminderOn(Folder(), kPackaged);
+    for (const ProgramCopy& copy : {kW, kV, kPackaged})
+        EXPECT_TRUE(ReminderIsOn(Folder(), copy)) << copy.program;
+    EXPECT_EQ(ValueOf(ReadBytes(Unit(ServiceOf(kV))), "ExecStart"), "/opt/V/FRISTWART erinnern");
+    EXPECT_EQ(ValueOf(ReadBytes(Unit(ServiceOf(kW))), "ExecStart"), "/opt/W/FRISTWART erinnern");
+    SwitchReminderOff(Folder(), kV);
+    SwitchReminderOff(Folder(), kPackaged);
+    EXPECT_TRUE(ReminderIsOn(Folder(), kW));
+    EXPECT_FALSE(ReminderIsOn(Folder(), kV));
+    EXPECT_FALSE(ReminderIsOn(Folder(), kPackaged));
+    EXPECT_EQ(Snapshot(Folder()), ws);
+}
+
+// The units of a copy's name that another program's units took (the user
+// copied them over, say): they are not this copy's switch.
+TEST_F(ReminderSwitch, UnitsUnderACopysNameRunningAnotherProgramAreNotItsSwitch)
+{
+    SwitchReminderOn(Folder(), kV);
+    fs::rename(Unit(ServiceOf(kV)), Unit(ServiceOf(kW)));
+    fs::rename(Link(TimerOf(kV)), Link(TimerOf(kW)));
+    EXPECT_FALSE(ReminderIsOn(Folder(), kW));
+}
+
+struct EarlierUnitsCase {
+    const char* name;
+    ProgramCopy earlier;  // whose units an earlier version wrote under the package's names
+    ProgramCopy copy;     // the program switched
+    bool on;
+    bool onBefore;  // the switch of `copy` before
+    // The timers the switch took away, and whether the earlier units stay.
+    std::vector<std::string> taken;
+    bool stay;
+};
+
+class EarlierUnits : public testing::TestWithParam<EarlierUnitsCase> {};
+
+// A copy's units and link written by an earlier version under the package's
+// names are the switch of the copy they run: it shows them on, and its next
+// switch takes them away (and has their timer stopped). Those of another
+// copy stay, and count for neither this copy nor the package.
+TEST_P(EarlierUnits, AreTakenOverByTheCopyTheyRun)
+{
+    TempDir dir;
+    const std::string folder = dir.File("systemd/user");
+    fs::create_directories(folder + "/timers.target.wants");
+    WriteBytes(folder + "/" + kService, ReminderServiceText(GetParam().earlier.program, kService, true));
+    WriteBytes(folder + "/" + kTimer, ReminderTimerText(true));
+    fs::create_symlink(folder + "/" + kTimer, folder + "/timers.target.wants/" + kTimer);
+    const std::string before = Snapshot(folder);
+
+    const ProgramCopy& copy = GetParam().copy;
+    EXPECT_EQ(ReminderIsOn(folder, copy), GetParam().onBefore);
+    EXPECT_EQ(GetParam().on ? SwitchReminderOn(folder, copy) : SwitchReminderOff(folder, copy), GetParam().taken);
+    EXPECT_EQ(ReminderIsOn(folder, copy), GetParam().on);
+    if (GetParam().stay) {
+        EXPECT_EQ(ReadBytes(folder + "/" + kService), ReminderServiceText(GetParam().earlier.program, kService, true));
+        EXPECT_EQ(LinkTarget(folder + "/timers.target.wants/" + kTimer), folder + "/" + kTimer);
+    } else {
+        EXPECT_FALSE(IsThere(folder + "/" + kService));
+        EXPECT_FALSE(IsThere(folder + "/" + kTimer));
+        EXPECT_FALSE(IsThere(folder + "/timers.target.wants/" + kTimer));
+    }
+    // Off leaves nothing of the copy's, and the other copy's as they were.
+    if (!GetParam().on) {
+        EXPECT_EQ(GetParam().stay ? Snapshot(folder) : test::ListDir(folder),
+                  GetParam().stay ? before : "timers.target.wants\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlierUnits,
+    testing::Values(EarlierUnitsCase{"OnTakesOver", kW, kW, true, true, {kTimer}, false},
+                    EarlierUnitsCase{"OffTakesAway", kW, kW, false, true, {kTimer}, false},
+                    EarlierUnitsCase{"AnotherCopysStayOn", kV, kW, true, false, {}, true},
+                    EarlierUnitsCase{"AnotherCopysStayOff", kV, kW, false, false, {}, true},
+                    EarlierUnitsCase{"PackageOffLeavesACopys", kW, kPackaged, false, false, {}, true}),
+    [](const testing::TestParamInfo<EarlierUnitsCase>& p) { return std::string(p.param.name); });
+
+struct NastyFolder {
+    const char* name;
+    std::string folder;
+};
+
+class HandedOver : public testing::TestWithParam<NastyFolder> {};
+
+// The packaged program switched on where a copy's units of an earlier
+// version stand under its names: they move to that copy's own names, still
+// switched on, for a copy in a folder of any name.
+TEST_P(HandedOver, ToTheCopyTheyRun)
+{
+    TempDir dir;
+    const std::string folder = dir.File("systemd/user");
+    const ProgramCopy copy{false, "/opt/" + GetParam().folder + "/FRISTWART"};
+    fs::create_directories(folder + "/timers.target.wants");
+    WriteBytes(folder + "/" + kService, ReminderServiceText(copy.program, kService, true));
+    WriteBytes(folder + "/" + kTimer, ReminderTimerText(true));
+    fs::create_symlink(folder + "/" + kTimer, folder + "/timers.target.wants/" + kTimer);
+    ASSERT_TRUE(ReminderIsOn(folder, copy));
+
+    SwitchReminderOn(folder, kPackaged);
+    EXPECT_TRUE(ReminderIsOn(folder, kPackaged));
+    EXPECT_TRUE(ReminderIsOn(folder, copy));
+    EXPECT_EQ(LinkTarget(folder + "/timers.target.wants/" + kTimer), "/usr/lib/systemd/user/" + kTimer);
+    EXPECT_EQ(LinkTarget(folder + "/timers.target.wants/" + TimerOf(copy)), folder + "/" + TimerOf(copy));
+    EXPECT_EQ(test::ListDir(folder), ServiceOf(copy) + "\n" + TimerOf(copy) + "\ntimers.target.wants\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HandedOver,
+                         testing::Values(NastyFolder{"Plain", "Wagenuhr"}, NastyFolder{"Percent", "100% sicher %n%%"},
+                                         NastyFolder{"Dollar", "Geld $HOME ${USER} $$"},
+                                         NastyFolder{"Everything", "-\"a\\b\" 5% $X ü;"}),
+                         [](const testing::TestParamInfo<NastyFolder>& p) { return std::string(p.param.name); });
+
+// An earlier version's copy that is switched off keeps its units off.
+TEST_F(ReminderSwitch, HandedOverOffStaysOff)
+{
+    fs::create_directories(Folder());
+    WriteBytes(Unit(kService), ReminderServiceText(kW.program, kService, true));
+    WriteBytes(Unit(kTimer), ReminderTimerText(true));
+    SwitchReminderOn(Folder(), kPackaged);
+    EXPECT_FALSE(ReminderIsOn(Folder(), kW));
+    EXPECT_TRUE(IsThere(Unit(ServiceOf(kW))));
+    EXPECT_EQ(test::ListDir(Folder() + "/timers.target.wants"), kTimer + "\n");
 }
 
 struct UsersUnitCase {
@@ -229,12 +401,13 @@ TEST_P(UsersOwnUnits, StayAsTheyAre)
     WriteBytes(folder + "/" + kTimer, timer);
     fs::create_symlink("/nowhere/mine.timer", folder + "/other.timer");
 
-    SwitchReminderOn(folder, GetParam().packaged, "/opt/W/FRISTWART");
-    EXPECT_TRUE(ReminderIsOn(folder));
+    const ProgramCopy copy = GetParam().packaged ? kPackaged : kW;
+    SwitchReminderOn(folder, copy);
+    EXPECT_TRUE(ReminderIsOn(folder, copy));
     EXPECT_EQ(ReadBytes(folder + "/" + kService), service);
     EXPECT_EQ(ReadBytes(folder + "/" + kTimer), timer);
-    SwitchReminderOff(folder);
-    EXPECT_FALSE(ReminderIsOn(folder));
+    SwitchReminderOff(folder, copy);
+    EXPECT_FALSE(ReminderIsOn(folder, copy));
     EXPECT_EQ(ReadBytes(folder + "/" + kService), service);
     EXPECT_EQ(ReadBytes(folder + "/" + kTimer), timer);
     EXPECT_EQ(LinkTarget(folder + "/other.timer"), "/nowhere/mine.timer");
@@ -250,8 +423,8 @@ TEST_F(ReminderSwitch, LinkMadeBySystemctlCountsAsOn)
 {
     fs::create_directories(Folder() + "/timers.target.wants");
     fs::create_symlink("/usr/lib/systemd/user/" + kTimer, Link());
-    EXPECT_TRUE(ReminderIsOn(Folder()));
-    SwitchReminderOff(Folder());
+    EXPECT_TRUE(ReminderIsOn(Folder(), kPackaged));
+    SwitchReminderOff(Folder(), kPackaged);
     EXPECT_FALSE(IsThere(Link()));
 }
 
@@ -262,13 +435,13 @@ TEST_F(ReminderSwitch, SomethingInTheWayIsReportedWithThePath)
     WriteBytes(Folder(), "");
     const std::string notDir = SysErrorMessage(ENOTDIR);
     try {
-        SwitchReminderOn(Folder(), false, "/opt/W/FRISTWART");
+        SwitchReminderOn(Folder(), kW);
         ADD_FAILURE() << "no error";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Datei \"" + Unit(kService) + "\" kann nicht erstellt werden. " + notDir);
+        EXPECT_EQ(std::string(e.what()), "Datei \"" + Unit(ServiceOf(kW)) + "\" kann nicht erstellt werden. " + notDir);
     }
     try {
-        SwitchReminderOn(Folder(), true, "/usr/bin/FRISTWART");
+        SwitchReminderOn(Folder(), kPackaged);
         ADD_FAILURE() << "no error";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()), "Datei \"" + Link() + "\" kann nicht erstellt werden. " + notDir);
@@ -276,9 +449,9 @@ TEST_F(ReminderSwitch, SomethingInTheWayIsReportedWithThePath)
     // A folder where the link should be.
     fs::remove(Folder());
     fs::create_directories(Link() + "/x");
-    EXPECT_TRUE(ReminderIsOn(Folder()));
+    EXPECT_TRUE(ReminderIsOn(Folder(), kPackaged));
     try {
-        SwitchReminderOff(Folder());
+        SwitchReminderOff(Folder(), kPackaged);
         ADD_FAILURE() << "no error";
     } catch (const EFDeleteError& e) {
         EXPECT_NE(std::string(e.what()).find("Datei \"" + Link() + "\" kann nicht gelöscht werden."), std::string::npos)
@@ -292,7 +465,7 @@ TEST_F(ReminderSwitch, UnwritableFolderIsReportedWithThePath)
 {
     fs::permissions(dir_.Path(), fs::perms(0755));
     const std::string on = dir_.File("an/systemd/user");
-    SwitchReminderOn(on, false, "/opt/W/FRISTWART");
+    SwitchReminderOn(on, kW);
     const std::string off = dir_.File("aus/systemd/user");
     fs::create_directories(off);
     // The folders made on the way are closed to others, the user of the child among them.
@@ -305,27 +478,28 @@ TEST_F(ReminderSwitch, UnwritableFolderIsReportedWithThePath)
             return 100;
         const std::string denied = SysErrorMessage(EACCES);
         try {
-            SwitchReminderOn(off, false, "/opt/W/FRISTWART");
+            SwitchReminderOn(off, kW);
             return 1;
         } catch (const EFCreateError& e) {
-            if (std::string(e.what()) != "Datei \"" + off + "/" + kService + "\" kann nicht erstellt werden. " + denied)
+            if (std::string(e.what()) != "Datei \"" + off + "/" + ServiceOf(kW) + "\" kann nicht erstellt werden. " + denied)
                 return 2;
         }
         try {
-            SwitchReminderOn(off, true, "/usr/bin/FRISTWART");
+            SwitchReminderOn(off, kPackaged);
             return 3;
         } catch (const EFCreateError& e) {
-            if (std::string(e.what()) != "Datei \"" + ReminderLinkPath(off) + "\" kann nicht erstellt werden. " + denied)
+            if (std::string(e.what()) !=
+                "Datei \"" + ReminderLinkPath(off, kPackaged) + "\" kann nicht erstellt werden. " + denied)
                 return 4;
         }
         try {
-            SwitchReminderOff(on);
+            SwitchReminderOff(on, kW);
             return 5;
         } catch (const EFDeleteError& e) {
-            if (std::string(e.what()) != "Datei \"" + ReminderLinkPath(on) + "\" kann nicht gelöscht werden. " + denied)
+            if (std::string(e.what()) != "Datei \"" + ReminderLinkPath(on, kW) + "\" kann nicht gelöscht werden. " + denied)
                 return 6;
         }
-        return ReminderIsOn(on) && !ReminderIsOn(off) ? 0 : 7;
+        return ReminderIsOn(on, kW) && !ReminderIsOn(off, kW) ? 0 : 7;
     });
     EXPECT_EQ(status, 0);
 }
@@ -335,8 +509,8 @@ TEST_F(ReminderSwitch, UnwritableFolderIsReportedWithThePath)
 std::pair<int, std::string> Verify(const std::string& dir, const std::vector<std::string>& units)
 {
     const std::string output = dir + "/verify.log";
-    // The man page the units name is the package's.
-    std::vector<std::string> arguments{"systemd-analyze", "--user", "--man=no", "verify"};
+    // systemd-analyze looks up every manual page a unit names.
+    std::vector<std::string> arguments{"systemd-analyze", "--user", "verify"};
     arguments.insert(arguments.end(), units.begin(), units.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -364,16 +538,12 @@ bool HaveSystemdAnalyze()
     return std::system("systemd-analyze --version > /dev/null 2>&1") == 0;
 }
 
-struct NastyFolder {
-    const char* name;
-    std::string folder;
-};
-
 class UnitsVerified : public testing::TestWithParam<NastyFolder> {};
 
 // systemd itself takes the units written for a copy in a folder of an
-// awkward name, without a complaint; where the program's path is the
-// command's (not env's argument), systemd also finds the program there.
+// awkward name, without a complaint (they name no manual page that only the
+// package installs); where the program's path is the command's (not env's
+// argument), systemd also finds the program there.
 TEST_P(UnitsVerified, BySystemdAnalyze)
 {
     if (!HaveSystemdAnalyze())
@@ -387,16 +557,18 @@ TEST_P(UnitsVerified, BySystemdAnalyze)
     fs::create_directories(dir.File("runtime"));
     fs::permissions(dir.File("runtime"), fs::perms(0700));
     const std::string units = dir.File("config/systemd/user");
-    SwitchReminderOn(units, false, program);
+    const ProgramCopy copy{false, program};
+    SwitchReminderOn(units, copy);
+    const std::string service = units + "/" + ServiceOf(copy);
 
-    const auto [status, output] = Verify(dir.Path().string(), {units + "/" + kService, units + "/" + kTimer});
+    const auto [status, output] = Verify(dir.Path().string(), {service, units + "/" + TimerOf(copy)});
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output, "");
     // The same check finds a program that is not there.
-    if (ValueOf(ReadBytes(units + "/" + kService), "ExecStart").starts_with("/usr/bin/env "))
+    if (ValueOf(ReadBytes(service), "ExecStart").starts_with("/usr/bin/env "))
         return;
     fs::remove(program);
-    const auto [missingStatus, missingOutput] = Verify(dir.Path().string(), {units + "/" + kService});
+    const auto [missingStatus, missingOutput] = Verify(dir.Path().string(), {service});
     EXPECT_NE(missingStatus, 0);
     EXPECT_NE(missingOutput.find("is not executable"), std::string::npos) << missingOutput;
 }

@@ -40,9 +40,22 @@ TEST_P(UserManager, ReloadsThenStartsOrStops)
     TempDir dir;
     const std::string systemctl = StandIn(dir, GetParam().status);
     const std::string timer = "de.wagenuhr.Wagenuhr-erinnern.timer";
-    EXPECT_EQ(TellUserManager(timer, GetParam().start, systemctl), GetParam().status == 0);
+    EXPECT_EQ(TellUserManager(timer, GetParam().start, {}, systemctl), GetParam().status == 0);
     EXPECT_EQ(ReadBytes(dir.File("calls")), systemctl + " --user daemon-reload\n" + systemctl + " --user " +
                                                 (GetParam().start ? "start " : "stop ") + timer + "\n");
+}
+
+// The timers a switch took away from an earlier version are stopped before
+// the copy's own is started: they would run a second reminder.
+TEST(UserManager, StopsTheTimersTakenAwayFirst)
+{
+    TempDir dir;
+    const std::string systemctl = StandIn(dir, 0);
+    const std::string timer = "de.wagenuhr.Wagenuhr-erinnern-860a389c33bab80c.timer";
+    EXPECT_TRUE(TellUserManager(timer, true, {"de.wagenuhr.Wagenuhr-erinnern.timer"}, systemctl));
+    EXPECT_EQ(ReadBytes(dir.File("calls")), systemctl + " --user daemon-reload\n" + systemctl +
+                                                " --user stop de.wagenuhr.Wagenuhr-erinnern.timer\n" + systemctl +
+                                                " --user start " + timer + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, UserManager,
@@ -53,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, UserManager,
 TEST(UserManager, MissingSystemctlIsNoError)
 {
     TempDir dir;
-    EXPECT_FALSE(TellUserManager("x.timer", true, dir.File("systemctl")));
+    EXPECT_FALSE(TellUserManager("x.timer", true, {}, dir.File("systemctl")));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "csv_import.h"
 
 #include "csv_export.h"
+#include "import_columns.h"
+#include "imported_date.h"
 #include "table_text.h"
 #include "text_decoding.h"
 
@@ -13,7 +15,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -101,270 +103,143 @@ bool IsEmptyRecord(const std::vector<std::string>& fields)
     });
 }
 
-// A header as the words are compared: lower case, letters and digits only,
-// "ä", "ö", "ü" as "a", "o", "u" whether written as umlaut or as "ae", "oe",
-// "ue", and "ß" as "ss".
-std::string HeaderWord(std::string_view field)
+// The plate as plates are compared and imported: upper case, a single
+// blank where blanks stand, none around it (Windows-1252). Hyphens are kept
+// as they stand: "M-AB 1" and "MA-B 1" are two plates.
+std::string PlateKey(std::string_view plate)
 {
-    std::string letters;
-    for (std::size_t i = 0; i < field.size();) {
-        const char32_t c = NextUtf8(field, i);
-        if (c >= 'A' && c <= 'Z')
-            letters += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            letters += static_cast<char>(c);
-        else if (c == U'ä' || c == U'Ä')
-            letters += 'a';
-        else if (c == U'ö' || c == U'Ö')
-            letters += 'o';
-        else if (c == U'ü' || c == U'Ü')
-            letters += 'u';
-        else if (c == U'ß')
-            letters += "ss";
-    }
-    std::string word;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const char c = letters[i];
-        word += c;
-        if ((c == 'a' || c == 'o' || c == 'u') && i + 1 < letters.size() && letters[i + 1] == 'e')
-            ++i;
-    }
-    return word;
-}
-
-bool Contains(std::string_view word, std::string_view part)
-{
-    return word.find(part) != std::string_view::npos;
-}
-
-bool EndsWith(std::string_view word, std::string_view part)
-{
-    return word.size() >= part.size() && word.substr(word.size() - part.size()) == part;
-}
-
-enum Column { kPlate, kVehicle, kDue, kNoColumn };
-
-// Which column a header names. The plate is asked first, so that
-// "Fahrzeugkennzeichen" is the plate, then the due date. "Hubraum" is no HU.
-Column ColumnOfHeader(const std::string& word)
-{
-    if (Contains(word, "kennzeichen") || Contains(word, "nummernschild") || word == "kennz" || word == "kfz")
-        return kPlate;
-    if (Contains(word, "tuv") || word == "hu" || EndsWith(word, "hu") || Contains(word, "hutermin") ||
-        word.starts_with("huau") || Contains(word, "fallig") || Contains(word, "hauptuntersuchung"))
-        return kDue;
-    if (Contains(word, "fahrzeug") || Contains(word, "bezeichnung") || Contains(word, "beschreibung") ||
-        word == "modell" || word == "typ" || word == "marke")
-        return kVehicle;
-    return kNoColumn;
-}
-
-// The field index of each of plate, vehicle and due date; -1 where there is
-// none. `header` is whether the first record named any of them.
-struct Columns {
-    std::array<std::ptrdiff_t, 3> index{0, 1, 2};
-    bool header = false;
-};
-
-Columns ColumnsOf(const std::vector<std::string>& first)
-{
-    Columns columns;
-    // A record with a due date is a vehicle, whatever words its description
-    // holds ("Fahrzeug des Chefs").
-    if (std::any_of(first.begin(), first.end(), [&](const std::string& field) {
-            return !ImportedDueDate(field).empty();
-        }))
-        return columns;
-    std::array<std::ptrdiff_t, 3> found{-1, -1, -1};
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        const Column column = ColumnOfHeader(HeaderWord(first[i]));
-        if (column != kNoColumn && found[static_cast<std::size_t>(column)] < 0) {
-            found[static_cast<std::size_t>(column)] = static_cast<std::ptrdiff_t>(i);
-            columns.header = true;
-        }
-    }
-    if (!columns.header)
-        return columns;
-    // A column the header does not name keeps its place among the first
-    // three, where no named column stands.
-    for (std::size_t column = 0; column < 3; ++column) {
-        if (found[column] >= 0)
+    std::string key;
+    bool blank = false;
+    for (const char c : Trimmed(plate)) {
+        if (IsBlank(c)) {
+            blank = true;
             continue;
-        const auto place = static_cast<std::ptrdiff_t>(column);
-        const bool taken = std::find(found.begin(), found.end(), place) != found.end();
-        found[column] = taken ? -1 : place;
+        }
+        if (blank)
+            key += ' ';
+        blank = false;
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
+            byte = static_cast<unsigned char>(byte - 0x20);
+        else if (byte == 0x9A || byte == 0x9C || byte == 0x9E)  // š, œ, ž
+            byte = static_cast<unsigned char>(byte - 0x10);
+        else if (byte == 0xFF)  // ÿ
+            byte = 0x9F;
+        key += static_cast<char>(byte);
     }
-    columns.index = found;
-    return columns;
+    return key;
 }
 
-bool AllDigits(std::string_view text)
+// The reason for a cell that cannot be a cell of the register.
+std::string WhyNotHeld(char32_t bad)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
+    if (bad == U'\uFFFD')
+        return "Text teils in UTF-8, teils in Windows-1252 (bitte die Datei in einer Kodierung speichern)";
+    if (IsControl(bad))
+        return "Steuerzeichen " + std::string(code) + " im Eintrag";
+    return "Zeichen " + Quoted(Utf8Of(bad)) + " (" + code + ") kann Fahrzeuge.dat nicht speichern";
 }
 
-int Number(std::string_view digits)
+std::string_view CellAt(const std::vector<std::string>& fields, std::size_t column)
 {
-    int value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    return value;
+    return column < fields.size() ? std::string_view(fields[column]) : std::string_view();
 }
 
-std::vector<std::string_view> Parts(std::string_view text, char separator)
+// The vehicle from its columns: one column as it stands, or the parts
+// ("Marke", "Modell") joined with a blank.
+std::string VehicleText(const std::vector<std::string>& fields, const std::vector<std::size_t>& columns)
 {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
+    if (columns.size() == 1)
+        return std::string(CellAt(fields, columns[0]));
+    std::string vehicle;
+    for (const std::size_t column : columns) {
+        const std::string_view part = Trimmed(CellAt(fields, column));
+        if (part.empty())
+            continue;
+        if (!vehicle.empty())
+            vehicle += ' ';
+        vehicle += part;
     }
-}
-
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-bool IsDay(int day, int month, int year)
-{
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return day >= 1 && day <= kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-}
-
-// Whether the text has the shape of a date with a year of two digits:
-// "03/27", "3.27", "15.03.27".
-bool HasTwoDigitYear(std::string_view text)
-{
-    for (const char separator : {'/', '.', '-'}) {
-        const std::vector<std::string_view> parts = Parts(text, separator);
-        if (parts.size() >= 2 && parts.size() <= 3 &&
-            std::all_of(parts.begin(), parts.end(), [](std::string_view p) { return AllDigits(p) && p.size() <= 2; }))
-            return true;
-    }
-    return false;
+    return vehicle;
 }
 
 }  // namespace
 
-std::string ImportedDueDate(std::string_view text)
+TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& table, std::string_view name,
+                                 YearMonth today)
 {
-    text = Trimmed(text);
-    int year = 0;
-    int month = 0;
-    const auto monthDigits = [](std::string_view p) { return AllDigits(p) && p.size() <= 2; };
-    const auto yearDigits = [](std::string_view p) { return AllDigits(p) && p.size() == 4; };
-    for (const char separator : {'/', '.', '-'}) {
-        const std::vector<std::string_view> p = Parts(text, separator);
-        if (p.size() == 2 && separator != '-' && monthDigits(p[0]) && yearDigits(p[1])) {
-            month = Number(p[0]);  // 03/2027, 3/2027, 03.2027, 3.2027
-            year = Number(p[1]);
-        } else if (p.size() == 2 && separator != '.' && yearDigits(p[0]) && monthDigits(p[1])) {
-            year = Number(p[0]);  // 2027-03, 2027/03
-            month = Number(p[1]);
-        } else if (p.size() == 3 && separator == '.' && monthDigits(p[0]) && monthDigits(p[1]) && yearDigits(p[2])) {
-            year = Number(p[2]);  // 15.03.2027
-            month = Number(p[1]);
-            if (month < 1 || month > 12 || !IsDay(Number(p[0]), month, year))
-                return {};
-        } else if (p.size() == 3 && separator == '-' && yearDigits(p[0]) && monthDigits(p[1]) && monthDigits(p[2])) {
-            year = Number(p[0]);  // 2027-03-15
-            month = Number(p[1]);
-            if (month < 1 || month > 12 || !IsDay(Number(p[2]), month, year))
-                return {};
-        } else {
-            continue;
-        }
-        break;
-    }
-    if (year < 1 || month < 1 || month > 12)
-        return {};
-    char due[16];
-    std::snprintf(due, sizeof due, "%04d/%02d", year, month);
-    return due;
-}
+    const ImportColumns columns = ChooseImportColumns(cells, today);
+    TableImport result;
+    result.columns = columns.described;
 
-TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& table, std::string_view name)
-{
+    // Each plate with the line where it first stands in the file, 0 for the
+    // register.
+    std::unordered_map<std::string, std::int64_t> plates;
+    table.ForEachRun(1, [&](std::int32_t, std::int32_t, const TableRow& row) { plates.emplace(PlateKey(row.Cell(0)), 0); });
+
     std::int64_t line = 0;
     bool any = false;
-    bool first = true;
-    Columns columns;
-    const std::vector<std::string>* fields = nullptr;
-
-    std::unordered_set<std::string> plates;
-    table.ForEachRun(1, [&](std::int32_t, std::int32_t, const TableRow& row) {
-        plates.emplace(Trimmed(row.Cell(0)));
-    });
-
-    TableImport result;
     const auto leaveOut = [&](const std::string& reason) {
         if (result.reasons.size() < kMaxKeptReasons)
             result.reasons.push_back("Zeile " + std::to_string(line) + ": " + reason);
         ++result.leftOut;
     };
-    const auto field = [&](int column) -> std::string_view {
-        const std::ptrdiff_t i = columns.index[static_cast<std::size_t>(column)];
-        return i >= 0 && static_cast<std::size_t>(i) < fields->size() ? std::string_view((*fields)[static_cast<std::size_t>(i)])
-                                                                      : std::string_view();
-    };
-
-    for (std::size_t record = 0; record < cells.rows.size(); ++record) {
-        fields = &cells.rows[record];
+    const std::size_t first = columns.header ? columns.headerRecord + 1 : 0;
+    any = columns.header;
+    for (std::size_t record = first; record < cells.rows.size(); ++record) {
+        const std::vector<std::string>& fields = cells.rows[record];
         line = record < cells.lines.size() ? cells.lines[record] : static_cast<std::int64_t>(record) + 1;
-        if (IsEmptyRecord(*fields))
+        if (IsEmptyRecord(fields))
             continue;
         any = true;
-        if (first) {
-            first = false;
-            columns = ColumnsOf(*fields);
-            if (columns.header)
-                continue;
-        }
-        std::array<std::string, 3> row;
-        bool held = true;
-        for (int column = 0; column < 3 && held; ++column) {
+        const std::string plateText(columns.plate.empty() ? std::string_view() : CellAt(fields, columns.plate[0]));
+        const std::array<std::string, 2> texts{plateText, VehicleText(fields, columns.vehicle)};
+        std::array<std::string, 2> held;
+        bool heldAll = true;
+        for (std::size_t i = 0; i < 2 && heldAll; ++i) {
             char32_t bad = 0;
-            std::optional<std::string> cell = RegisterText(field(column), bad);
+            std::optional<std::string> cell = RegisterText(texts[i], bad);
             if (!cell) {
-                char code[16];
-                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
-                leaveOut(IsControl(bad) ? "Steuerzeichen " + std::string(code) + " im Eintrag"
-                                        : "Zeichen " + Quoted(Utf8Of(bad)) + " (" + code +
-                                              ") kann Fahrzeuge.dat nicht speichern");
-                held = false;
+                leaveOut(WhyNotHeld(bad));
+                heldAll = false;
             } else {
-                row[static_cast<std::size_t>(column)] = std::string(UnguardedCell(*cell));
+                held[i] = std::string(UnguardedCell(*cell));
             }
         }
-        if (!held)
+        if (!heldAll)
             continue;
-        const std::string plate(Trimmed(row[kPlate]));
-        const std::string_view dueText = Trimmed(row[kDue]);
-        const std::string due = ImportedDueDate(dueText);
+        const std::string plate = PlateKey(held[0]);
+        const std::string_view dueText =
+            Trimmed(UnguardedCell(columns.due.empty() ? std::string_view() : CellAt(fields, columns.due[0])));
+        const ImportedDate due = ReadImportedDate(dueText, today);
         if (plate.empty()) {
             leaveOut("kein Kennzeichen");
+        } else if (columns.due.empty()) {
+            leaveOut("keine Spalte mit der n\xC3\xA4" "chsten HU");
         } else if (dueText.empty()) {
-            leaveOut("keine Fälligkeit");
-        } else if (due.empty()) {
-            leaveOut("Fälligkeit " + Quoted(Shortened(Cp1252ToUtf8(dueText))) + " nicht lesbar" +
-                     (HasTwoDigitYear(dueText) ? ", das Jahr bitte vierstellig" : ""));
-        } else if (!plates.insert(plate).second) {
-            leaveOut(Shortened(Cp1252ToUtf8(plate)) + " steht schon in der Liste");
+            leaveOut("keine F\xC3\xA4lligkeit");
+        } else if (due.due.empty()) {
+            char32_t bad = 0;
+            leaveOut(RegisterText(dueText, bad) ? "F\xC3\xA4lligkeit " + Quoted(Shortened(dueText)) + " nicht lesbar" +
+                                                      (due.doubt.empty() ? "" : ": " + due.doubt)
+                                                : WhyNotHeld(bad));
+            result.unreadDates = true;
+        } else if (const auto [at, added] = plates.emplace(plate, line); !added) {
+            leaveOut(at->second == 0 ? Shortened(Cp1252ToUtf8(plate)) + " steht schon in der Liste"
+                                     : "wie Zeile " + std::to_string(at->second));
         } else if (result.rows.size() == kMaxImportRows) {
             Refuse(name, "hat mehr als " + std::to_string(kMaxImportRows) + " Fahrzeuge.");
         } else {
-            result.rows.push_back({plate, std::move(row[kVehicle]), due});
+            result.rows.push_back({plate, std::move(held[1]), due.due});
         }
     }
 
     if (!any)
         Refuse(name, "ist leer.");
     if (result.rows.empty()) {
-        std::string message = "In der Datei " + Quoted(name) + " steht kein Fahrzeug, das hinzugefügt werden kann";
+        std::string message = "In der Datei " + Quoted(name) + " steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden kann";
         if (result.leftOut > 0)
             message += ":\n" + ReasonLines(result);
         throw ETableImportError(message);
@@ -375,9 +250,9 @@ TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& ta
     return result;
 }
 
-TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name)
+TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name, YearMonth today)
 {
-    return ReadTableImportCells(ReadTableText(bytes, name), table, name);
+    return ReadTableImportCells(ReadTableText(bytes, name), table, name, today);
 }
 
 TableImport ImportTableFile(const std::string& path, const VehicleTable& table)
@@ -422,6 +297,8 @@ std::string ReasonLines(const TableImport& import, std::size_t shown)
     }
     if (import.leftOut > static_cast<std::int64_t>(listed))
         lines += "\nund " + std::to_string(import.leftOut - static_cast<std::int64_t>(listed)) + " weitere";
+    if (import.unreadDates)
+        lines += "\nLesbar sind F\xC3\xA4lligkeiten wie " + std::string(ImportedDateForms()) + ".";
     return lines;
 }
 

@@ -5,15 +5,12 @@
 #include "csv_import.h"
 #include "text_decoding.h"
 
-#include "platform/cp1252.h"
-
 #include <algorithm>
+#include <optional>
 
 namespace wagenuhr {
 
 namespace {
-
-enum class Encoding { Utf8, Cp1252 };
 
 // How many records the separator is judged on.
 constexpr int kRecordsToJudge = 20;
@@ -151,17 +148,19 @@ TableCells ReadTableText(std::string_view bytes, std::string_view name)
 {
     if (static_cast<std::int64_t>(bytes.size()) > kMaxImportFileBytes)
         Refuse(name, "ist größer als " + std::to_string(kMaxImportFileBytes >> 20) + " MiB und wird nicht eingelesen.");
+    // Excel's "Unicode-Text" is UTF-16 with a byte order mark.
+    std::string utf16Text;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        std::optional<std::string> utf8 = Utf16WithBomToUtf8(bytes);
+        if (!utf8)
+            Refuse(name, "ist keine Textdatei.");
+        utf16Text = std::move(*utf8);
+        bytes = utf16Text;
+    }
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        bytes.remove_prefix(kUtf8Bom.size());
     // A text file holds no NUL; a binary file (a picture, a workbook) nearly
     // always does.
-    Encoding encoding = Encoding::Cp1252;
-    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        bytes.remove_prefix(kUtf8Bom.size());
-        encoding = Encoding::Utf8;
-        if (!IsWellFormedUtf8(bytes))
-            Refuse(name, "ist keine Textdatei.");
-    } else if (IsWellFormedUtf8(bytes)) {
-        encoding = Encoding::Utf8;
-    }
     if (bytes.find('\0') != std::string_view::npos)
         Refuse(name, "ist keine Textdatei.");
 
@@ -183,10 +182,8 @@ TableCells ReadTableText(std::string_view bytes, std::string_view name)
     while (reader.Next(fields, line)) {
         if (IsEmptyRecord(fields))
             continue;
-        if (encoding == Encoding::Cp1252) {
-            for (std::string& field : fields)
-                field = Cp1252ToUtf8(field);
-        }
+        for (std::string& field : fields)
+            field = FieldAsUtf8(field);
         cells.rows.push_back(std::move(fields));
         cells.lines.push_back(line);
         fields = {};

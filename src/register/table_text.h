@@ -19,8 +19,8 @@
 namespace wagenuhr {
 
 // Raises ETableImportError (csv_import.h) when the bytes are more than
-// kMaxImportFileBytes, no text (hold a NUL, or are ill-formed UTF-8 after a
-// byte order mark), or hold a record longer than kMaxImportRecordBytes or a
+// kMaxImportFileBytes, no text (hold a NUL, or are ill-formed UTF-16 after
+// its byte order mark), or hold a record longer than kMaxImportRecordBytes or a
 // quote that is never closed. `name` names the file in messages (UTF-8).
 TableCells ReadTableText(std::string_view bytes, std::string_view name);
 

@@ -56,7 +56,25 @@ std::string Utf8Of(char32_t c)
 
 std::string FieldAsUtf8(std::string_view field)
 {
-    return IsWellFormedUtf8(field) ? std::string(field) : Cp1252ToUtf8(field);
+    bool multiByte = false;
+    bool illFormed = false;
+    for (std::size_t i = 0; i < field.size();) {
+        const std::size_t at = i;
+        if (NextUtf8(field, i) == kIllFormed)
+            illFormed = true;
+        else if (i - at > 1)
+            multiByte = true;
+    }
+    if (!illFormed)
+        return std::string(field);
+    if (!multiByte)
+        return Cp1252ToUtf8(field);
+    std::string utf8;
+    for (std::size_t i = 0; i < field.size();) {
+        const std::size_t at = i;
+        utf8 += NextUtf8(field, i) == kIllFormed ? std::string_view("\xEF\xBF\xBD") : field.substr(at, i - at);
+    }
+    return utf8;
 }
 
 std::optional<std::string> Utf16WithBomToUtf8(std::string_view bytes)

@@ -20,10 +20,11 @@ bool IsWellFormedUtf8(std::string_view text);
 // One character as UTF-8.
 std::string Utf8Of(char32_t c);
 
-// A field of a file that holds UTF-8 and Windows-1252 side by side, as UTF-8:
-// the field as it is where it is well-formed UTF-8, else read as
-// Windows-1252. A field of Windows-1252 letters that happens to be
-// well-formed UTF-8 as well ("Ã¼") is taken as UTF-8, as a spreadsheet does.
+// A field of a file that may hold UTF-8 and Windows-1252 side by side, as
+// UTF-8: the field as it is where it is well-formed UTF-8, else read as
+// Windows-1252. A field that holds both, characters of several bytes in UTF-8
+// beside bytes that are no UTF-8, is in doubt: its UTF-8 is kept and each of
+// the other bytes becomes U+FFFD, so that it is never read as either.
 std::string FieldAsUtf8(std::string_view field);
 
 // Text in UTF-16 after its byte order mark (FF FE little-endian, FE FF

@@ -186,14 +186,21 @@ TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& ta
             result.reasons.push_back("Zeile " + std::to_string(line) + ": " + reason);
         ++result.leftOut;
     };
-    const std::size_t first = columns.header ? columns.headerRecord + 1 : 0;
-    any = columns.header;
-    for (std::size_t record = first; record < cells.rows.size(); ++record) {
+    const auto lineOf = [&](std::size_t record) {
+        return record < cells.lines.size() ? cells.lines[record] : static_cast<std::int64_t>(record) + 1;
+    };
+    for (std::size_t record = 0; record < cells.rows.size(); ++record) {
         const std::vector<std::string>& fields = cells.rows[record];
-        line = record < cells.lines.size() ? cells.lines[record] : static_cast<std::int64_t>(record) + 1;
+        line = lineOf(record);
         if (IsEmptyRecord(fields))
             continue;
         any = true;
+        // Above the header stand titles; a vehicle there is named.
+        if (columns.header && record <= columns.headerRecord) {
+            if (record < columns.headerRecord && HoldsDate(fields, today))
+                leaveOut("steht \xC3\xBC" "ber den \xC3\x9C" "berschriften in Zeile " + std::to_string(lineOf(columns.headerRecord)));
+            continue;
+        }
         const std::string plateText(columns.plate.empty() ? std::string_view() : CellAt(fields, columns.plate[0]));
         const std::array<std::string, 2> texts{plateText, VehicleText(fields, columns.vehicle)};
         std::array<std::string, 2> held;

@@ -229,6 +229,13 @@ ImportColumns ColumnsOfHeader(const std::vector<Named>& named)
 
 }  // namespace
 
+bool HoldsDate(const std::vector<std::string>& record, YearMonth today)
+{
+    return std::any_of(record.begin(), record.end(), [&](const std::string& cell) {
+        return !ReadImportedDate(cell, today, DayNumbers::NotRead).due.empty();
+    });
+}
+
 ImportColumns ChooseImportColumns(const TableCells& cells, YearMonth today)
 {
     ImportColumns columns;
@@ -242,11 +249,10 @@ ImportColumns ChooseImportColumns(const TableCells& cells, YearMonth today)
             continue;
         ++looked;
         // A record with a due date is a vehicle, whatever words its
-        // description holds ("Fahrzeug des Chefs").
-        if (std::any_of(record.begin(), record.end(), [&](const std::string& cell) {
-                return !ReadImportedDate(cell, today, DayNumbers::NotRead).due.empty();
-            }))
-            break;
+        // description holds ("Fahrzeug des Chefs"); a title may hold one
+        // too ("Stand;01.12.2026").
+        if (HoldsDate(record, today))
+            continue;
         std::vector<Named> named;
         for (const std::string& cell : record)
             named.push_back(NameOfHeader(cell));

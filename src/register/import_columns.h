@@ -42,8 +42,11 @@ struct ImportColumns {
 // How many non-empty records are looked at for the header.
 inline constexpr std::size_t kHeaderSearchRecords = 10;
 
-// The columns for `cells`. A record holding a due date is a vehicle, not a
-// header, and ends the search; `today` places its two-digit years.
+// The columns for `cells`. A record holding a due date is no header;
+// `today` places its two-digit years.
 ImportColumns ChooseImportColumns(const TableCells& cells, YearMonth today);
+
+// Whether a cell of the record holds a due date (a day number aside).
+bool HoldsDate(const std::vector<std::string>& record, YearMonth today);
 
 }  // namespace wagenuhr

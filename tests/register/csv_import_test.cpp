@@ -276,6 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"Kennzeichen" + kArrow + Said("Kennzeichen"), "Fahrzeug" + kArrow + Said("Typ"),
                      "T\xC3\x9CV/HU" + kArrow + Said("HU f\xC3\xA4llig")}},
+        ColumnsCase{"TitleWithADateAboveTheHeader",
+                    "Stand;01.12.2026\n\nKennzeichen;Modell;N\xC3\xA4" "chste HU\nA;Golf;Mrz. 2027\n",
+                    {{"A", "Golf", "2027/03"}},
+                    {"Zeile 1: steht \xC3\xBC" "ber den \xC3\x9C" "berschriften in Zeile 3"},
+                    {"Kennzeichen" + kArrow + Said("Kennzeichen"), "Fahrzeug" + kArrow + Said("Modell"),
+                     "T\xC3\x9CV/HU" + kArrow + Said("N\xC3\xA4" "chste HU")}},
         ColumnsCase{"NoHeaderTheFirstThreeColumns",
                     "A;Golf;03/2027\n",
                     {{"A", "Golf", "2027/03"}},
@@ -324,10 +330,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "In der Datei \xE2\x80\x9E/home/u/t.csv\xE2\x80\x9C steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden kann"},
         ErrorCase{"NoUsableRow", "Kennzeichen;Fahrzeug;HU\n;x;03/2027\nAB-CD 123;y;04/2027\n",
                   "In der Datei \xE2\x80\x9E/home/u/t.csv\xE2\x80\x9C steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden "
-                  "kann:\nZeile 2: kein Kennzeichen\nZeile 3: AB-CD 123 steht schon in der Liste"},
-        ErrorCase{"TooLarge", std::string(static_cast<std::size_t>(kMaxImportFileBytes) + 1, 'a'),
-                  kFile + "ist gr\xC3\xB6\xC3\x9F" "er als 32 MiB und wird nicht eingelesen."}),
+                  "kann:\nZeile 2: kein Kennzeichen\nZeile 3: AB-CD 123 steht schon in der Liste"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Not among the cases above: the test framework copies each case several
+// times while it registers the tests.
+TEST(TableImport, RefusesBytesBeyondTheLimit)
+{
+    try {
+        ReadTableImport(std::string(static_cast<std::size_t>(kMaxImportFileBytes) + 1, 'a'), Register(), "/home/u/t.csv");
+        FAIL() << "no error";
+    } catch (const ETableImportError& e) {
+        EXPECT_EQ(std::string(e.what()), kFile + "ist gr\xC3\xB6\xC3\x9F" "er als 32 MiB und wird nicht eingelesen.");
+    }
+}
 
 TEST(TableImport, RefusesALargeFileBeforeReadingItAndReadsNoEndlessStream)
 {

@@ -236,8 +236,9 @@ class ImportColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
 TEST_P(ImportColumnsTest, TakesTheColumnsAPersonWould)
 {
     const ColumnsCase& c = GetParam();
-    const TableImport import = c.file.ends_with(".csv") ? ImportTableFile(Fixture(c.file), Register())
-                                                        : ReadTableImport(c.file, Register(), "t.csv", kToday);
+    const bool fixture = c.file.ends_with(".csv") || c.file.ends_with(".txt");
+    const TableImport import = fixture ? ImportTableFile(Fixture(c.file), Register())
+                                       : ReadTableImport(c.file, Register(), "t.csv", kToday);
     EXPECT_EQ(RowsOf(import), c.rows);
     EXPECT_EQ(import.reasons, c.reasons);
     EXPECT_EQ(import.columns, c.columns);
@@ -259,6 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
         // a date cell without a format as its day number.
         ColumnsCase{"LibreOfficeFleetWithTitle",
                     "libreoffice_fleet_title.csv",
+                    {{"M-AB 1", "VW Crafter", "2027/03"}, {"M-AB 2", "Mercedes-Benz Sprinter", "2026/11"}},
+                    {"Zeile 6: wie Zeile 4"},
+                    {"Kennzeichen" + kArrow + Said("Amtl. Kennzeichen"),
+                     "Fahrzeug" + kArrow + Said("Marke") + " + " + Said("Modell"),
+                     "T\xC3\x9CV/HU" + kArrow + Said("N\xC3\xA4" "chste HU")}},
+        // The same sheet saved by LibreOffice as "Unicode" text with Tabs,
+        // as Excel's "Unicode-Text" is written: UTF-16 LE with its byte order
+        // mark; the last inspection's cell without a format as a day number.
+        ColumnsCase{"LibreOfficeUnicodeText",
+                    "libreoffice_unicode_text.txt",
                     {{"M-AB 1", "VW Crafter", "2027/03"}, {"M-AB 2", "Mercedes-Benz Sprinter", "2026/11"}},
                     {"Zeile 6: wie Zeile 4"},
                     {"Kennzeichen" + kArrow + Said("Amtl. Kennzeichen"),

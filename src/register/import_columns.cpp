@@ -113,7 +113,7 @@ Named NameOfHeader(std::string_view field)
     const bool inspection = Contains(joined, "tuv") || HasWord(w, {"hu"}) || joined.ends_with("hu") ||
                             Contains(joined, "hutermin") || Any(w, [](const std::string& x) { return x.starts_with("huau"); }) ||
                             Contains(joined, "hauptuntersuchung");
-    if (HasPart(w, {"nachste", "fallig", "bis"}) || (inspection && HasPart(w, {"termin", "neu"})))
+    if (HasPart(w, {"nachste", "fallig"}) || HasWord(w, {"bis"}) || (inspection && HasPart(w, {"termin", "neu"})))
         return {Kind::Due, 2};
     if (inspection)
         return {Kind::Due, 1};

@@ -3,9 +3,12 @@
 //
 // The reader either refuses the file as a whole, with its own error, or
 // gives rows and reasons that keep its promises:
-//  - every row has a plate without blanks around it, found neither in the
-//    register nor on an earlier row, and a due date of the register's form
+//  - every row has a plate in the import's form (upper case, one blank
+//    between its parts, none around it), found neither in the register nor
+//    on an earlier row in that form, and a due date of the register's form
 //    ("2027/03") with a month of 1 .. 12;
+//  - the columns read are described, one line for each of plate, vehicle
+//    and due date;
 //  - no cell holds a line break, which the data file could not keep, or
 //    another control character but Tab;
 //  - every record left out is counted, and the first of them have reasons;
@@ -77,6 +80,8 @@ void ExpectPromisesKept(const TableImport& import)
     if (import.reasons.size() != std::min<std::size_t>(static_cast<std::size_t>(import.leftOut),
                                                        wagenuhr::kMaxKeptReasons))
         Fail("reasons kept: " + std::to_string(import.reasons.size()) + " of " + std::to_string(import.leftOut));
+    if (import.columns.size() != 3)
+        Fail("columns described: " + std::to_string(import.columns.size()));
     std::unordered_set<std::string> plates;
     Existing().ForEachRun(1, [&](std::int32_t, std::int32_t, const wagenuhr::TableRow& row) {
         plates.emplace(row.Cell(0));
@@ -85,6 +90,11 @@ void ExpectPromisesKept(const TableImport& import)
         const std::string& plate = row[0];
         if (plate.empty() || IsBlankByte(plate.front()) || IsBlankByte(plate.back()))
             Fail("plate " + Quoted(plate) + " empty or with blanks around it");
+        for (std::size_t i = 0; i < plate.size(); ++i) {
+            if ((plate[i] >= 'a' && plate[i] <= 'z') || plate[i] == '\t' || plate[i] == '\xA0' ||
+                (plate[i] == ' ' && plate[i + 1] == ' '))
+                Fail("plate " + Quoted(plate) + " not in the import's form");
+        }
         if (!plates.insert(plate).second)
             Fail("plate " + Quoted(plate) + " imported although it is there");
         if (!IsDueDate(row[2]))

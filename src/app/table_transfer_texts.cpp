@@ -35,6 +35,11 @@ QString TableImportQuestion(const TableImport& import, const std::string& path)
     const auto count = static_cast<std::int64_t>(import.rows.size());
     QString text = count == 1 ? QStringLiteral("1 Fahrzeug aus %1 wird der Liste hinzugefügt.").arg(Quoted(path))
                               : QStringLiteral("%1 Fahrzeuge aus %2 werden der Liste hinzugefügt.").arg(count).arg(Quoted(path));
+    if (!import.columns.empty()) {
+        text += QStringLiteral("\n\nGelesen aus den Spalten:");
+        for (const std::string& column : import.columns)
+            text += QStringLiteral("\n") + QString::fromStdString(column);
+    }
     if (import.leftOut > 0) {
         text += import.leftOut == 1 ? QStringLiteral("\n\n1 Zeile wird ausgelassen:\n")
                                     : QStringLiteral("\n\n%1 Zeilen werden ausgelassen:\n").arg(import.leftOut);

@@ -14,7 +14,8 @@ namespace wagenuhr {
 QString TableExportNotice(const TableExport& written, const std::string& path);
 
 // The question before an import: how many vehicles from which file are
-// added, and the lines left out, the first ten and how many more.
+// added, which column of the file went where ("Fahrzeug ← „Marke“ +
+// „Modell“"), and the lines left out, the first ten and how many more.
 QString TableImportQuestion(const TableImport& import, const std::string& path);
 
 }  // namespace wagenuhr

@@ -1,20 +1,23 @@
-// The table import: separator, encoding and header found from the file; vehicles read.
+// The table import: from the cells of a table to the vehicles to add and
+// the records left out with their reasons.
 #include "csv_import.h"
 
 #include "csv_export.h"
+#include "import_columns.h"
+#include "imported_date.h"
+#include "table_text.h"
+#include "text_decoding.h"
 
 #include "platform/blanks.h"
 #include "platform/cp1252.h"
 #include "platform/utf8.h"
-
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,10 +27,6 @@ namespace wagenuhr {
 
 namespace {
 
-enum class Encoding { Utf8, Cp1252 };
-
-// How many records the separator is judged on.
-constexpr int kRecordsToJudge = 20;
 // A text from the file quoted in a reason is cut after so many characters.
 constexpr std::size_t kQuotedChars = 40;
 
@@ -41,21 +40,6 @@ std::string Quoted(std::string_view utf8)
     throw ETableImportError("Die Datei " + Quoted(name) + " " + what);
 }
 
-// The next code point of a text in `encoding` at `i`, moving `i` past it;
-// negative where UTF-8 is ill-formed.
-char32_t NextCodePoint(std::string_view text, Encoding encoding, std::size_t& i)
-{
-    if (encoding == Encoding::Cp1252)
-        return Cp1252ToUnicode(static_cast<unsigned char>(text[i++]));
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    // The text is never longer than kMaxImportFileBytes, which fits.
-    auto at = static_cast<std::int32_t>(i);
-    UChar32 c;
-    U8_NEXT(bytes, at, static_cast<std::int32_t>(text.size()), c);
-    i = static_cast<std::size_t>(at);
-    return c < 0 ? static_cast<char32_t>(-1) : static_cast<char32_t>(c);
-}
-
 // A control character that has no place in a cell: C0 but Tab, DEL, and C1
 // (which is what the five bytes Windows-1252 leaves undefined stand for).
 // Line breaks have been made blanks before.
@@ -64,58 +48,34 @@ bool IsControl(char32_t c)
     return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0);
 }
 
-// A text file holds no NUL; a binary file (a picture, a workbook, text in
-// UTF-16) nearly always does. Other control characters make only the records
-// they stand in unusable: a program that wrote its text in an encoding that
-// lacks a character may have put one in its place.
-bool IsText(std::string_view text, Encoding encoding)
-{
-    if (text.find('\0') != std::string_view::npos)
-        return false;
-    for (std::size_t i = 0; encoding == Encoding::Utf8 && i < text.size();) {
-        if (NextCodePoint(text, encoding, i) == static_cast<char32_t>(-1))
-            return false;
-    }
-    return true;
-}
-
-bool IsWellFormedUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        if (NextCodePoint(text, Encoding::Utf8, i) == static_cast<char32_t>(-1))
-            return false;
-    }
-    return true;
-}
-
 // The first characters of a UTF-8 text, "…" where it goes on.
 std::string Shortened(std::string_view utf8)
 {
     std::size_t i = 0;
     for (std::size_t chars = 0; i < utf8.size() && chars < kQuotedChars; ++chars)
-        NextCodePoint(utf8, Encoding::Utf8, i);
+        NextUtf8(utf8, i);
     if (i >= utf8.size())
         return std::string(utf8);
     return std::string(utf8.substr(0, i)) + "\xE2\x80\xA6";
 }
 
-// A field as a cell of the register, Windows-1252; a line break inside it
-// becomes a blank, as the data file keeps one line per row. Nothing when a
+// A cell (UTF-8) as a cell of the register, Windows-1252; a line break inside
+// it becomes a blank, as the data file keeps one line per row. Nothing when a
 // character cannot be held, or is a control character; `bad` is then that
 // character.
-std::optional<std::string> RegisterText(std::string_view field, Encoding encoding, char32_t& bad)
+std::optional<std::string> RegisterText(std::string_view field, char32_t& bad)
 {
     std::string cell;
     cell.reserve(field.size());
     for (std::size_t i = 0; i < field.size();) {
-        char32_t c = NextCodePoint(field, encoding, i);
+        char32_t c = NextUtf8(field, i);
         if (c == '\r' && i < field.size() && field[i] == '\n')
             ++i;
         if (c == '\r' || c == '\n' || c == '\v' || c == '\f')
             c = ' ';
-        const std::optional<unsigned char> byte = UnicodeToCp1252(c);
+        const std::optional<unsigned char> byte = c == kIllFormed ? std::nullopt : UnicodeToCp1252(c);
         if (!byte || IsControl(c)) {
-            bad = c;
+            bad = c == kIllFormed ? U'\uFFFD' : c;
             return std::nullopt;
         }
         cell += static_cast<char>(*byte);
@@ -123,414 +83,150 @@ std::optional<std::string> RegisterText(std::string_view field, Encoding encodin
     return cell;
 }
 
-// Whether a field is blank in either encoding: spaces and Tabs only.
-bool IsBlankField(std::string_view field)
+// The plate as plates are compared and imported: upper case, a single
+// blank where blanks stand, none around it (Windows-1252). Hyphens are kept
+// as they stand: "M-AB 1" and "MA-B 1" are two plates.
+std::string PlateKey(std::string_view plate)
 {
-    return field.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-// The records of a CSV text one by one: RFC 4180, with a line ending at
-// CR LF, LF or a lone CR, and lenient where programs are: a quote inside an
-// unquoted field, or text after a closing quote, is taken as it stands.
-class RecordReader {
-public:
-    // `firstLine` is the line of the file on which `text` starts.
-    RecordReader(std::string_view text, char separator, std::string_view name, std::int64_t firstLine = 1)
-        : text_(text), separator_(separator), name_(name), line_(firstLine)
-    {
-    }
-
-    // The next record and the line it starts on; false at the end.
-    bool Next(std::vector<std::string>& fields, std::int64_t& line)
-    {
-        if (pos_ >= text_.size())
-            return false;
-        fields.clear();
-        line = line_;
-        const std::size_t start = pos_;
-        std::string field;
-        bool quoted = false;
-        bool fieldStart = true;
-        while (true) {
-            if (pos_ - start > kMaxImportRecordBytes)
-                Refuse(name_, "hat in Zeile " + std::to_string(line) + " einen Eintrag von mehr als " +
-                                  std::to_string(kMaxImportRecordBytes >> 10) + " KiB.");
-            if (pos_ >= text_.size()) {
-                if (quoted)
-                    Refuse(name_, "hat in Zeile " + std::to_string(line) +
-                                      " ein Anführungszeichen, das nicht geschlossen wird.");
-                fields.push_back(std::move(field));
-                return true;
-            }
-            const char c = text_[pos_];
-            if (c == '\r' || c == '\n') {
-                pos_ += c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n' ? std::size_t{2} : std::size_t{1};
-                ++line_;
-                if (!quoted) {
-                    fields.push_back(std::move(field));
-                    return true;
-                }
-                field += '\n';
-                continue;
-            }
-            ++pos_;
-            if (quoted) {
-                if (c == '"' && pos_ < text_.size() && text_[pos_] == '"') {
-                    field += '"';
-                    ++pos_;
-                } else if (c == '"') {
-                    quoted = false;
-                } else {
-                    field += c;
-                }
-            } else if (c == separator_) {
-                fields.push_back(std::move(field));
-                field.clear();
-                fieldStart = true;
-                continue;
-            } else if (c == '"' && fieldStart) {
-                quoted = true;
-            } else {
-                field += c;
-            }
-            fieldStart = false;
-        }
-    }
-
-private:
-    std::string_view text_;
-    char separator_;
-    std::string_view name_;
-    std::size_t pos_ = 0;
-    std::int64_t line_;
-};
-
-bool IsEmptyRecord(const std::vector<std::string>& fields)
-{
-    return std::all_of(fields.begin(), fields.end(), IsBlankField);
-}
-
-// The separator that splits the first records most alike into more than one
-// field: the most records with as many fields as the first, then the most
-// fields. On a tie ";" wins, then Tab, then ",".
-char FindSeparator(std::string_view text)
-{
-    char best = ';';
-    int bestAlike = 0;
-    std::size_t bestFields = 0;
-    for (const char separator : {';', '\t', ','}) {
-        RecordReader reader(text, separator, {});
-        std::vector<std::string> fields;
-        std::int64_t line = 0;
-        std::size_t first = 0;
-        int alike = 0;
-        try {
-            for (int judged = 0; judged < kRecordsToJudge && reader.Next(fields, line);) {
-                if (IsEmptyRecord(fields))
-                    continue;
-                if (judged++ == 0)
-                    first = fields.size();
-                if (fields.size() == first)
-                    ++alike;
-            }
-        } catch (const ETableImportError&) {
-            // Judged on the records before; the import itself reports it.
-        }
-        if (first > 1 && (alike > bestAlike || (alike == bestAlike && first > bestFields))) {
-            best = separator;
-            bestAlike = alike;
-            bestFields = first;
-        }
-    }
-    return best;
-}
-
-// A header as the words are compared: lower case, letters and digits only,
-// "ä", "ö", "ü" as "a", "o", "u" whether written as umlaut or as "ae", "oe",
-// "ue", and "ß" as "ss".
-std::string HeaderWord(std::string_view field, Encoding encoding)
-{
-    std::string letters;
-    for (std::size_t i = 0; i < field.size();) {
-        const char32_t c = NextCodePoint(field, encoding, i);
-        if (c >= 'A' && c <= 'Z')
-            letters += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            letters += static_cast<char>(c);
-        else if (c == U'ä' || c == U'Ä')
-            letters += 'a';
-        else if (c == U'ö' || c == U'Ö')
-            letters += 'o';
-        else if (c == U'ü' || c == U'Ü')
-            letters += 'u';
-        else if (c == U'ß')
-            letters += "ss";
-    }
-    std::string word;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const char c = letters[i];
-        word += c;
-        if ((c == 'a' || c == 'o' || c == 'u') && i + 1 < letters.size() && letters[i + 1] == 'e')
-            ++i;
-    }
-    return word;
-}
-
-bool Contains(std::string_view word, std::string_view part)
-{
-    return word.find(part) != std::string_view::npos;
-}
-
-bool EndsWith(std::string_view word, std::string_view part)
-{
-    return word.size() >= part.size() && word.substr(word.size() - part.size()) == part;
-}
-
-enum Column { kPlate, kVehicle, kDue, kNoColumn };
-
-// Which column a header names. The plate is asked first, so that
-// "Fahrzeugkennzeichen" is the plate, then the due date. "Hubraum" is no HU.
-Column ColumnOfHeader(const std::string& word)
-{
-    if (Contains(word, "kennzeichen") || Contains(word, "nummernschild") || word == "kennz" || word == "kfz")
-        return kPlate;
-    if (Contains(word, "tuv") || word == "hu" || EndsWith(word, "hu") || Contains(word, "hutermin") ||
-        word.starts_with("huau") || Contains(word, "fallig") || Contains(word, "hauptuntersuchung"))
-        return kDue;
-    if (Contains(word, "fahrzeug") || Contains(word, "bezeichnung") || Contains(word, "beschreibung") ||
-        word == "modell" || word == "typ" || word == "marke")
-        return kVehicle;
-    return kNoColumn;
-}
-
-// The field index of each of plate, vehicle and due date; -1 where there is
-// none. `header` is whether the first record named any of them.
-struct Columns {
-    std::array<std::ptrdiff_t, 3> index{0, 1, 2};
-    bool header = false;
-};
-
-Columns ColumnsOf(const std::vector<std::string>& first, Encoding encoding)
-{
-    Columns columns;
-    // A record with a due date is a vehicle, whatever words its description
-    // holds ("Fahrzeug des Chefs").
-    if (std::any_of(first.begin(), first.end(), [&](const std::string& field) {
-            return !ImportedDueDate(field).empty();
-        }))
-        return columns;
-    std::array<std::ptrdiff_t, 3> found{-1, -1, -1};
-    for (std::size_t i = 0; i < first.size(); ++i) {
-        const Column column = ColumnOfHeader(HeaderWord(first[i], encoding));
-        if (column != kNoColumn && found[static_cast<std::size_t>(column)] < 0) {
-            found[static_cast<std::size_t>(column)] = static_cast<std::ptrdiff_t>(i);
-            columns.header = true;
-        }
-    }
-    if (!columns.header)
-        return columns;
-    // A column the header does not name keeps its place among the first
-    // three, where no named column stands.
-    for (std::size_t column = 0; column < 3; ++column) {
-        if (found[column] >= 0)
+    std::string key;
+    bool blank = false;
+    for (const char c : Trimmed(plate)) {
+        if (IsBlank(Cp1252ToUnicode(static_cast<unsigned char>(c)))) {
+            blank = true;
             continue;
-        const auto place = static_cast<std::ptrdiff_t>(column);
-        const bool taken = std::find(found.begin(), found.end(), place) != found.end();
-        found[column] = taken ? -1 : place;
+        }
+        if (blank)
+            key += ' ';
+        blank = false;
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
+            byte = static_cast<unsigned char>(byte - 0x20);
+        else if (byte == 0x9A || byte == 0x9C || byte == 0x9E)  // š, œ, ž
+            byte = static_cast<unsigned char>(byte - 0x10);
+        else if (byte == 0xFF)  // ÿ
+            byte = 0x9F;
+        key += static_cast<char>(byte);
     }
-    columns.index = found;
-    return columns;
+    return key;
 }
 
-bool AllDigits(std::string_view text)
+// The reason for a cell that cannot be a cell of the register.
+std::string WhyNotHeld(char32_t bad)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
+    if (bad == U'\uFFFD')
+        return "Text teils in UTF-8, teils in Windows-1252 (bitte die Datei in einer Kodierung speichern)";
+    if (IsControl(bad))
+        return "Steuerzeichen " + std::string(code) + " im Eintrag";
+    return "Zeichen " + Quoted(Utf8Of(bad)) + " (" + code + ") kann Fahrzeuge.dat nicht speichern";
 }
 
-int Number(std::string_view digits)
+std::string_view CellAt(const std::vector<std::string>& fields, std::size_t column)
 {
-    int value = 0;
-    for (const char c : digits)
-        value = value * 10 + (c - '0');
-    return value;
+    return column < fields.size() ? std::string_view(fields[column]) : std::string_view();
 }
 
-std::vector<std::string_view> Parts(std::string_view text, char separator)
+// The vehicle from its columns: one column as it stands, or the parts
+// ("Marke", "Modell") joined with a blank.
+std::string VehicleText(const std::vector<std::string>& fields, const std::vector<std::size_t>& columns)
 {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
+    if (columns.size() == 1)
+        return std::string(CellAt(fields, columns[0]));
+    std::string vehicle;
+    for (const std::size_t column : columns) {
+        const std::string_view part = TrimmedUtf8(CellAt(fields, column));
+        if (part.empty())
+            continue;
+        if (!vehicle.empty())
+            vehicle += ' ';
+        vehicle += part;
     }
-}
-
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-bool IsDay(int day, int month, int year)
-{
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return day >= 1 && day <= kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-}
-
-// Whether the text has the shape of a date with a year of two digits:
-// "03/27", "3.27", "15.03.27".
-bool HasTwoDigitYear(std::string_view text)
-{
-    for (const char separator : {'/', '.', '-'}) {
-        const std::vector<std::string_view> parts = Parts(text, separator);
-        if (parts.size() >= 2 && parts.size() <= 3 &&
-            std::all_of(parts.begin(), parts.end(), [](std::string_view p) { return AllDigits(p) && p.size() <= 2; }))
-            return true;
-    }
-    return false;
+    return vehicle;
 }
 
 }  // namespace
 
-std::string ImportedDueDate(std::string_view text)
+TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& table, std::string_view name,
+                                 YearMonth today)
 {
-    text = Trimmed(text);
-    int year = 0;
-    int month = 0;
-    const auto monthDigits = [](std::string_view p) { return AllDigits(p) && p.size() <= 2; };
-    const auto yearDigits = [](std::string_view p) { return AllDigits(p) && p.size() == 4; };
-    for (const char separator : {'/', '.', '-'}) {
-        const std::vector<std::string_view> p = Parts(text, separator);
-        if (p.size() == 2 && separator != '-' && monthDigits(p[0]) && yearDigits(p[1])) {
-            month = Number(p[0]);  // 03/2027, 3/2027, 03.2027, 3.2027
-            year = Number(p[1]);
-        } else if (p.size() == 2 && separator != '.' && yearDigits(p[0]) && monthDigits(p[1])) {
-            year = Number(p[0]);  // 2027-03, 2027/03
-            month = Number(p[1]);
-        } else if (p.size() == 3 && separator == '.' && monthDigits(p[0]) && monthDigits(p[1]) && yearDigits(p[2])) {
-            year = Number(p[2]);  // 15.03.2027
-            month = Number(p[1]);
-            if (month < 1 || month > 12 || !IsDay(Number(p[0]), month, year))
-                return {};
-        } else if (p.size() == 3 && separator == '-' && yearDigits(p[0]) && monthDigits(p[1]) && monthDigits(p[2])) {
-            year = Number(p[0]);  // 2027-03-15
-            month = Number(p[1]);
-            if (month < 1 || month > 12 || !IsDay(Number(p[2]), month, year))
-                return {};
-        } else {
-            continue;
-        }
-        break;
-    }
-    if (year < 1 || month < 1 || month > 12)
-        return {};
-    char due[16];
-    std::snprintf(due, sizeof due, "%04d/%02d", year, month);
-    return due;
-}
+    const ImportColumns columns = ChooseImportColumns(cells, today);
+    TableImport result;
+    result.columns = columns.described;
 
-TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name)
-{
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxImportFileBytes)
-        Refuse(name, "ist größer als " + std::to_string(kMaxImportFileBytes >> 20) + " MiB und wird nicht eingelesen.");
-    Encoding encoding = Encoding::Cp1252;
-    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        bytes.remove_prefix(kUtf8Bom.size());
-        encoding = Encoding::Utf8;
-    } else if (IsWellFormedUtf8(bytes)) {
-        encoding = Encoding::Utf8;
-    }
-    if (!IsText(bytes, encoding))
-        Refuse(name, "ist keine Textdatei.");
+    // Each plate with the line where it first stands in the file, 0 for the
+    // register.
+    std::unordered_map<std::string, std::int64_t> plates;
+    table.ForEachRun(1, [&](std::int32_t, std::int32_t, const TableRow& row) { plates.emplace(PlateKey(row.Cell(0)), 0); });
 
-    // Excel reads, and some programs write, a first line "sep=;" that names
-    // the separator.
-    std::int64_t firstLine = 1;
-    char separator = 0;
-    if (bytes.size() >= 5 && bytes.starts_with("sep=") && bytes.find_first_of("\r\n") == 5) {
-        separator = bytes[4];
-        bytes.remove_prefix(bytes[5] == '\r' && bytes.substr(6, 1) == "\n" ? 7 : 6);
-        firstLine = 2;
-    } else {
-        separator = FindSeparator(bytes);
-    }
-    RecordReader reader(bytes, separator, name, firstLine);
-    std::vector<std::string> fields;
     std::int64_t line = 0;
     bool any = false;
-    bool first = true;
-    Columns columns;
-
-    std::unordered_set<std::string> plates;
-    table.ForEachRun(1, [&](std::int32_t, std::int32_t, const TableRow& row) {
-        plates.emplace(Trimmed(row.Cell(0)));
-    });
-
-    TableImport result;
     const auto leaveOut = [&](const std::string& reason) {
         if (result.reasons.size() < kMaxKeptReasons)
             result.reasons.push_back("Zeile " + std::to_string(line) + ": " + reason);
         ++result.leftOut;
     };
-    const auto field = [&](int column) -> std::string_view {
-        const std::ptrdiff_t i = columns.index[static_cast<std::size_t>(column)];
-        return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? std::string_view(fields[static_cast<std::size_t>(i)])
-                                                                     : std::string_view();
+    const auto lineOf = [&](std::size_t record) {
+        return record < cells.lines.size() ? cells.lines[record] : static_cast<std::int64_t>(record) + 1;
     };
-
-    while (reader.Next(fields, line)) {
+    for (std::size_t record = 0; record < cells.rows.size(); ++record) {
+        const std::vector<std::string>& fields = cells.rows[record];
+        line = lineOf(record);
         if (IsEmptyRecord(fields))
             continue;
         any = true;
-        if (first) {
-            first = false;
-            columns = ColumnsOf(fields, encoding);
-            if (columns.header)
-                continue;
+        // Above the header stand titles; a vehicle there is named.
+        if (columns.header && record <= columns.headerRecord) {
+            if (record < columns.headerRecord && HoldsDate(fields, today))
+                leaveOut("steht \xC3\xBC" "ber den \xC3\x9C" "berschriften in Zeile " + std::to_string(lineOf(columns.headerRecord)));
+            continue;
         }
-        std::array<std::string, 3> cells;
-        bool held = true;
-        for (int column = 0; column < 3 && held; ++column) {
+        const std::string plateText(columns.plate.empty() ? std::string_view() : CellAt(fields, columns.plate[0]));
+        const std::array<std::string, 2> texts{plateText, VehicleText(fields, columns.vehicle)};
+        std::array<std::string, 2> held;
+        bool heldAll = true;
+        for (std::size_t i = 0; i < 2 && heldAll; ++i) {
             char32_t bad = 0;
-            std::optional<std::string> cell = RegisterText(field(column), encoding, bad);
+            std::optional<std::string> cell = RegisterText(texts[i], bad);
             if (!cell) {
-                char code[16];
-                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
-                leaveOut(IsControl(bad) ? "Steuerzeichen " + std::string(code) + " im Eintrag"
-                                        : "Zeichen " + Quoted(Utf8Of(bad)) + " (" + code +
-                                              ") kann Fahrzeuge.dat nicht speichern");
-                held = false;
+                leaveOut(WhyNotHeld(bad));
+                heldAll = false;
             } else {
-                cells[static_cast<std::size_t>(column)] = std::string(UnguardedCell(*cell));
+                held[i] = std::string(UnguardedCell(*cell));
             }
         }
-        if (!held)
+        if (!heldAll)
             continue;
-        const std::string plate(Trimmed(cells[kPlate]));
-        const std::string_view dueText = Trimmed(cells[kDue]);
-        const std::string due = ImportedDueDate(dueText);
+        const std::string plate = PlateKey(held[0]);
+        const std::string_view dueText =
+            TrimmedUtf8(UnguardedCell(columns.due.empty() ? std::string_view() : CellAt(fields, columns.due[0])));
+        const ImportedDate due = ReadImportedDate(dueText, today);
         if (plate.empty()) {
             leaveOut("kein Kennzeichen");
+        } else if (columns.due.empty()) {
+            leaveOut("keine Spalte mit der n\xC3\xA4" "chsten HU");
         } else if (dueText.empty()) {
-            leaveOut("keine Fälligkeit");
-        } else if (due.empty()) {
-            leaveOut("Fälligkeit " + Quoted(Shortened(Cp1252ToUtf8(dueText))) + " nicht lesbar" +
-                     (HasTwoDigitYear(dueText) ? ", das Jahr bitte vierstellig" : ""));
-        } else if (!plates.insert(plate).second) {
-            leaveOut(Shortened(Cp1252ToUtf8(plate)) + " steht schon in der Liste");
+            leaveOut("keine F\xC3\xA4lligkeit");
+        } else if (due.due.empty()) {
+            char32_t bad = 0;
+            leaveOut(RegisterText(dueText, bad) ? "F\xC3\xA4lligkeit " + Quoted(Shortened(dueText)) + " nicht lesbar" +
+                                                      (due.doubt.empty() ? "" : ": " + due.doubt)
+                                                : WhyNotHeld(bad));
+            result.unreadDates = true;
+        } else if (const auto [at, added] = plates.emplace(plate, line); !added) {
+            leaveOut(at->second == 0 ? Shortened(Cp1252ToUtf8(plate)) + " steht schon in der Liste"
+                                     : "wie Zeile " + std::to_string(at->second));
         } else if (result.rows.size() == kMaxImportRows) {
             Refuse(name, "hat mehr als " + std::to_string(kMaxImportRows) + " Fahrzeuge.");
         } else {
-            result.rows.push_back({plate, std::move(cells[kVehicle]), due});
+            result.rows.push_back({plate, std::move(held[1]), due.due});
         }
     }
 
     if (!any)
         Refuse(name, "ist leer.");
     if (result.rows.empty()) {
-        std::string message = "In der Datei " + Quoted(name) + " steht kein Fahrzeug, das hinzugefügt werden kann";
+        std::string message = "In der Datei " + Quoted(name) + " steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden kann";
         if (result.leftOut > 0)
             message += ":\n" + ReasonLines(result);
         throw ETableImportError(message);
@@ -539,6 +235,11 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
         throw ETableImportError("Die Liste kann keine " + std::to_string(result.rows.size()) +
                                 " Fahrzeuge mehr aufnehmen.");
     return result;
+}
+
+TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name, YearMonth today)
+{
+    return ReadTableImportCells(ReadTableText(bytes, name), table, name, today);
 }
 
 TableImport ImportTableFile(const std::string& path, const VehicleTable& table)
@@ -596,6 +297,8 @@ std::string ReasonLines(const TableImport& import, std::size_t shown)
     }
     if (import.leftOut > static_cast<std::int64_t>(listed))
         lines += "\nund " + std::to_string(import.leftOut - static_cast<std::int64_t>(listed)) + " weitere";
+    if (import.unreadDates)
+        lines += "\nLesbar sind F\xC3\xA4lligkeiten wie " + std::string(ImportedDateForms()) + ".";
     return lines;
 }
 

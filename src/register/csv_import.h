@@ -1,28 +1,31 @@
-// Vehicles from a table that a spreadsheet or another program wrote (CSV).
+// Vehicles from a table that a spreadsheet or another program wrote: a CSV
+// or Tab-separated text (table_text.h reads its cells), or the first sheet
+// of a workbook.
 //
-// The reader finds out for itself how the file is written:
-//  - the encoding from the bytes: UTF-8 after a byte order mark, or where
-//    the bytes are well-formed UTF-8; Windows-1252 otherwise;
-//  - the separator, ";", "," or Tab: the one that splits the first records
-//    into the same number of fields, more than one; or the one a first line
-//    "sep=;" names, as Excel reads it;
-//  - fields quoted by RFC 4180, line breaks inside quotes included; a line
-//    ends at CR LF, LF or a lone CR;
-//  - the columns by their header (Kennzeichen, Fahrzeug, TÜV/HU and the
-//    words users put there instead, in any case, "ü" also written "ue" or
-//    "u"); without such a header, the first three columns: the first record
-//    is data when it holds no header word, or a due date.
-// Due dates are taken in the forms users type ("03/2027", "3/2027",
-// "03.2027", "2027-03", "2027/03", "15.03.2027", "2027-03-15") and kept in the
-// register's form "2027/03". A year of two digits is not guessed: "03/27" may
-// mean 1927 or 2027, and a due date read wrongly is a missed inspection.
+// The import reads the table as a person would:
+//  - the header row, below title and empty rows within the first records,
+//    and the columns by their header words (import_columns.h): the next
+//    inspection over the last one, the vehicle from "Marke" and "Modell"
+//    where no column names it whole; without a header, the first three
+//    columns;
+//  - due dates in the forms users type and spreadsheets save them
+//    (imported_date.h: "03/2027", "15.03.27", "März 2027", a day number …),
+//    kept in the register's form "2027/03"; a form that stays ambiguous
+//    ("03/04/2027") is refused with its reason, never guessed;
+//  - plates in any case and with any blanks: "x-du 1" and "X-DU  1" are the
+//    plate "X-DU 1", which is how an imported plate is stored.
 //
 // A record that cannot become a vehicle is left out with its reason, named by
-// the line of the file where it starts; the others become rows to add. A file
-// that cannot be read at all raises ETableImportError and adds nothing.
+// the line of the file where it starts: a plate already in the register
+// ("… steht schon in der Liste"), or on an earlier line of the file ("wie
+// Zeile 4"), is left out, so nothing in the register is overwritten. The
+// others become rows to add. A file that cannot be read at all raises
+// ETableImportError and adds nothing.
 #pragma once
 
+#include "due_date.h"
 #include "platform/errors.h"
+#include "table_cells.h"
 #include "vehicle_table.h"
 
 #include <array>
@@ -60,21 +63,29 @@ struct TableImport {
     std::vector<std::string> reasons;
     // How many records were left out in all.
     std::int64_t leftOut = 0;
+    // Whether a record was left out for a due date that could not be read.
+    bool unreadDates = false;
+    // Which column of the file went where, UTF-8, one line for each of
+    // plate, vehicle and due date: "Fahrzeug ← „Marke“ + „Modell“".
+    std::vector<std::string> columns;
 };
 
-// Reads a due date in one of the forms above and gives the register's text
-// for it ("2027/03"); empty when it is none of them.
-std::string ImportedDueDate(std::string_view text);
+// Reads the bytes of a table file. `name` names the file in messages (UTF-8);
+// `table` holds the plates already in the register (column 0 of its data
+// rows); `today` places two-digit years and day numbers.
+// Raises ETableImportError when the bytes are no text (table_text.h), empty,
+// more than kMaxImportRows vehicles, or when no record can become a vehicle
+// (the message lists the reasons).
+TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name,
+                            YearMonth today = LocalYearMonth());
 
-// Reads the bytes of a table file. `name` names the file in messages (UTF-8).
-// A plate already in `table` (column 0 of its data rows), or on an earlier
-// record of the file, is left out: nothing in the register is overwritten.
-// Raises ETableImportError when the bytes are no text (hold a NUL, or are
-// ill-formed UTF-8 after a byte order mark), empty, hold a record
-// longer than kMaxImportRecordBytes or a quote that is never closed, more
-// than kMaxImportRows vehicles, or when no record can become a vehicle (the
-// message lists the reasons).
-TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name);
+// The same for the cells of a table already read (table_text.h, or a
+// workbook's first sheet): everything after the text's decoding, from the
+// header on. Raises ETableImportError when no record holds anything, when
+// the records are more than kMaxImportRows vehicles, or when none can
+// become a vehicle.
+TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& table, std::string_view name,
+                                 YearMonth today = LocalYearMonth());
 
 // The same for the file at `path`; a file larger than kMaxImportFileBytes,
 // or anything but a regular file (a pipe, a device, a socket, a folder;
@@ -83,7 +94,8 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
 TableImport ImportTableFile(const std::string& path, const VehicleTable& table);
 
 // The reasons as lines for a message: the first `shown`, then
-// "und N weitere" for the rest.
+// "und N weitere" for the rest, and the forms of due dates read where one
+// could not be read.
 std::string ReasonLines(const TableImport& import, std::size_t shown = 10);
 
 // Appends the rows at the end of the table, below its last row.

@@ -152,9 +152,13 @@ void TableTransferTest::importAsksFirst_data()
     const QByteArray spreadsheet("Kennzeichen;Fahrzeug;HU\r\nC-3;Dritter;05/2028\r\nA-1;doppelt;01/2030\r\n"
                                  ";ohne;01/2030\r\nD-4;Vierter;2028-13\r\n");
     const QString question = QStringLiteral(
-        "1 Fahrzeug aus „%1“ wird der Liste hinzugefügt.\n\n3 Zeilen werden ausgelassen:\n"
+        "1 Fahrzeug aus „%1“ wird der Liste hinzugefügt.\n\n"
+        "Gelesen aus den Spalten:\nKennzeichen ← „Kennzeichen“\nFahrzeug ← „Fahrzeug“\nTÜV/HU ← „HU“\n\n"
+        "3 Zeilen werden ausgelassen:\n"
         "Zeile 3: A-1 steht schon in der Liste\nZeile 4: kein Kennzeichen\n"
-        "Zeile 5: Fälligkeit „2028-13“ nicht lesbar\n\nHinzufügen und speichern?");
+        "Zeile 5: Fälligkeit „2028-13“ nicht lesbar\n"
+        "Lesbar sind Fälligkeiten wie 03/2027, 03.27, 15.03.2027, 15.03.27, 2027-03-15, 3/15/2027, März 2027, "
+        "Mar-27 und Tageszahlen wie 46446.\n\nHinzufügen und speichern?");
     const QStringList before{QStringLiteral("A-1|Erster|2027/03"), QStringLiteral("B Ärger|Kombi; groß|2027/13")};
     QTest::newRow("yes appends and saves")
         << spreadsheet << QStringLiteral("&Ja") << question
@@ -169,9 +173,11 @@ void TableTransferTest::importAsksFirst_data()
     for (int line = 4; line < 16; ++line)
         many += "X;x;06/2029\r\n";
     QString manyQuestion = QStringLiteral("3 Fahrzeuge aus „%1“ werden der Liste hinzugefügt.\n\n"
+                                          "Gelesen aus den Spalten:\nKennzeichen ← „Kennzeichen“\n"
+                                          "Fahrzeug ← „Fahrzeug“\nTÜV/HU ← „HU“\n\n"
                                           "11 Zeilen werden ausgelassen:\n");
     for (int line = 5; line < 15; ++line)
-        manyQuestion += QStringLiteral("Zeile %1: X steht schon in der Liste\n").arg(line);
+        manyQuestion += QStringLiteral("Zeile %1: wie Zeile 4\n").arg(line);
     manyQuestion += QStringLiteral("und 1 weitere\n\nHinzufügen und speichern?");
     QTest::newRow("the first ten left out and how many more")
         << many << QStringLiteral("&Ja") << manyQuestion

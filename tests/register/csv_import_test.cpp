@@ -17,6 +17,9 @@ namespace {
 
 using namespace test;
 
+// Today for the import: places the two-digit years of the cases.
+const YearMonth kToday{2026, 12};
+
 const std::vector<std::string> kHeader = {"Kennzeichen", "Fahrzeug", "T\xDCV/HU"};
 
 VehicleTable Register(Rows rows = {})
@@ -38,6 +41,13 @@ std::string Fixture(const std::string& name)
     return std::string(WAGENUHR_TEST_DATA) + "/tables/" + name;
 }
 
+// The bytes of a literal that holds NULs, without its closing NUL.
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
 struct ImportCase {
     const char* name;
     std::string bytes;
@@ -51,7 +61,7 @@ class TableImportTest : public ::testing::TestWithParam<ImportCase> {};
 TEST_P(TableImportTest, GivesTheRowsAndTheReasons)
 {
     const ImportCase& c = GetParam();
-    const TableImport import = ReadTableImport(c.bytes, Register(c.inRegister), "t.csv");
+    const TableImport import = ReadTableImport(c.bytes, Register(c.inRegister), "t.csv", kToday);
     EXPECT_EQ(RowsOf(import), c.rows);
     EXPECT_EQ(import.reasons, c.reasons);
     EXPECT_EQ(import.leftOut, static_cast<std::int64_t>(c.reasons.size()));
@@ -106,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ImportCase{"FormulaGuardComesOff",
                    "Kennzeichen;Fahrzeug;HU\n'=SUMME(A1);'+x;03/2027\n'Otto;''-y;04/2027\n",
-                   {{"=SUMME(A1)", "+x", "2027/03"}, {"'Otto", "'-y", "2027/04"}},
+                   {{"=SUMME(A1)", "+x", "2027/03"}, {"'OTTO", "'-y", "2027/04"}},
                    {}},
         ImportCase{"LinesLeftOutWithTheirReasons",
                    "Kennzeichen;Fahrzeug;T\xC3\x9CV/HU\n"
@@ -119,14 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "Z-3;Auto;31.04.2027\n"
                    "Z-4;Auto;2027-02\n"
                    "Z-4;Auto;2027-03\n",
-                   {{"Z-4", "Auto", "2027/02"}},
+                   {{"X", "Y", "2027/03"}, {"Z-4", "Auto", "2027/02"}},
                    {"Zeile 2: F\xC3\xA4lligkeit \xE2\x80\x9E" "13/2027\xE2\x80\x9C nicht lesbar",
                     "Zeile 4: kein Kennzeichen", "Zeile 5: AB-CD 123 steht schon in der Liste",
-                    "Zeile 6: F\xC3\xA4lligkeit \xE2\x80\x9E" "03/27\xE2\x80\x9C nicht lesbar, das Jahr bitte vierstellig",
                     "Zeile 7: Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) kann Fahrzeuge.dat nicht speichern",
                     "Zeile 8: keine F\xC3\xA4lligkeit",
                     "Zeile 9: F\xC3\xA4lligkeit \xE2\x80\x9E" "31.04.2027\xE2\x80\x9C nicht lesbar",
-                    "Zeile 11: Z-4 steht schon in der Liste"},
+                    "Zeile 11: wie Zeile 10"},
                    {{"AB-CD 123", "Auto Mustermann", "2015/11"}}},
         // LibreOffice saving with an encoding that lacks „ and “ puts
         // control characters in their place.
@@ -140,50 +149,67 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"B", "y", "2027/03"}},
                    {"Zeile 1: A 1 steht schon in der Liste"},
                    {{"A 1 ", "alt", "2020/01"}}},
+        // One plate whatever its case and blanks; hyphens keep plates apart.
+        ImportCase{"PlatesInAnyCaseAndBlanks",
+                   "Kennzeichen;Fahrzeug;HU\n"
+                   "x-du 1;a;03/2027\n"
+                   "X-DU  1;b;03/2027\n"
+                   " m-ab\t1 ;c;03/2027\n"
+                   "MA-B 1;d;03/2027\n"
+                   "k-l 7;e;03/2027\n"
+                   "m-\xC3\xA4 9;f;03/2027\n",
+                   {{"X-DU 1", "a", "2027/03"}, {"M-AB 1", "c", "2027/03"}, {"MA-B 1", "d", "2027/03"},
+                    {"M-\xC4 9", "f", "2027/03"}},
+                   {"Zeile 3: wie Zeile 2", "Zeile 6: K-L 7 steht schon in der Liste"},
+                   {{"K-L  7", "alt", "2020/01"}}},
+        ImportCase{"FirstRecordWithPlateWordsButNoDueDate",
+                   "XY-1;Firmenfahrzeug;\nXY-2;Pkw;03/2027\n",
+                   {{"XY-2", "Pkw", "2027/03"}},
+                   {"Zeile 1: keine F\xC3\xA4lligkeit"}},
+        ImportCase{"AmbiguousDateSaysWhy",
+                   "Kennzeichen;Fahrzeug;HU\nA;x;03/04/2027\nB;y;3/15/2027\n",
+                   {{"B", "y", "2027/03"}},
+                   {"Zeile 2: F\xC3\xA4lligkeit \xE2\x80\x9E" "03/04/2027\xE2\x80\x9C nicht lesbar: Tag und Monat nicht zu "
+                    "unterscheiden (3. April oder 4. M\xC3\xA4rz)"}},
+        ImportCase{"DayNumberInTheDueColumn",
+                   "Kennzeichen;Fahrzeug;HU\n46446;x;46446\nB;y;2027\n",
+                   {{"46446", "x", "2027/02"}},
+                   {"Zeile 3: F\xC3\xA4lligkeit \xE2\x80\x9E" "2027\xE2\x80\x9C nicht lesbar"}},
+        // Each field in the encoding its bytes are in: one stray byte of
+        // Windows-1252 garbles no umlaut of the other fields, and a field
+        // that holds both is named, never stored garbled.
+        ImportCase{"StrayWindows1252ByteInUtf8",
+                   "Kennzeichen;Fahrzeug;HU\nA;M\xC3\xBCller;03/2027\nB;Gr\xFC\xDF" "e;03/2027\nC;M\xC3\xBCller \x84" "Chef;03/2027\n",
+                   {{"A", "M\xFCller", "2027/03"}, {"B", "Gr\xFC\xDF" "e", "2027/03"}},
+                   {"Zeile 4: Text teils in UTF-8, teils in Windows-1252 (bitte die Datei in einer Kodierung speichern)"}},
+        ImportCase{"StrayByteAfterAByteOrderMark",
+                   "\xEF\xBB\xBF" "A;\xE4;03/2027\nB;\xC3\xA4;03/2027\n",
+                   {{"A", "\xE4", "2027/03"}, {"B", "\xE4", "2027/03"}},
+                   {}},
+        // Excel's "Unicode-Text": UTF-16 with a byte order mark, Tabs.
+        ImportCase{"Utf16LittleEndian",
+                   Bytes("\xFF\xFE" "K\0f\0z\0\t\0F\0z\0g\0\t\0H\0U\0\r\0\n\0" "A\0-\0\xC4\0\t\0\x41\x01\t\0" "3\0/\0" "2\0" "7\0\r\0\n\0"
+                               "B\0\t\0\xAC\x20\t\0" "3\0/\0" "2\0" "7\0\r\0\n\0"),
+                   {{"B", "\x80", "2027/03"}},
+                   {"Zeile 2: Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) kann Fahrzeuge.dat nicht speichern"}},
+        ImportCase{"Utf16BigEndian",
+                   Bytes("\xFE\xFF" "\0A\0\t\0\xE4\0\t\0" "0\0" "3\0/\0" "2\0" "7\0\n"),
+                   {{"A", "\xE4", "2027/03"}},
+                   {}},
         ImportCase{"LongTextIsCutInTheReason",
                    "A;x;" + std::string(50, '9') + "\nB;y;03/2027\n",
                    {{"B", "y", "2027/03"}},
                    {"Zeile 1: F\xC3\xA4lligkeit \xE2\x80\x9E" + std::string(40, '9') + "\xE2\x80\xA6\xE2\x80\x9C nicht lesbar"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-struct DueCase {
-    const char* name;
-    std::string text;
-    std::string due;
-};
-
-class ImportedDueDateTest : public ::testing::TestWithParam<DueCase> {};
-
-TEST_P(ImportedDueDateTest, ReadsTheFormsUsersType)
-{
-    EXPECT_EQ(ImportedDueDate(GetParam().text), GetParam().due);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ImportedDueDateTest,
-    ::testing::Values(DueCase{"MonthSlashYear", "03/2027", "2027/03"}, DueCase{"ShortMonthSlash", "3/2027", "2027/03"},
-                      DueCase{"MonthDotYear", "03.2027", "2027/03"}, DueCase{"ShortMonthDot", "3.2027", "2027/03"},
-                      DueCase{"YearDashMonth", "2027-03", "2027/03"}, DueCase{"Own", "2027/03", "2027/03"},
-                      DueCase{"YearDashShortMonth", "2027-3", "2027/03"}, DueCase{"Day", "15.03.2027", "2027/03"},
-                      DueCase{"ShortDay", "1.3.2027", "2027/03"}, DueCase{"IsoDay", "2027-03-15", "2027/03"},
-                      DueCase{"LeapDay", "29.02.2028", "2028/02"}, DueCase{"NoLeapDay", "29.02.2027", ""},
-                      DueCase{"DayThirtyOneInApril", "31.04.2027", ""}, DueCase{"DayZero", "00.03.2027", ""},
-                      DueCase{"Blanks", " 12/2027\t", "2027/12"}, DueCase{"MonthThirteen", "13/2027", ""},
-                      DueCase{"MonthZero", "0/2027", ""}, DueCase{"TwoDigitYear", "03/27", ""},
-                      DueCase{"TwoDigitYearDay", "15.03.27", ""}, DueCase{"FiveDigitYear", "03/20270", ""},
-                      DueCase{"YearZero", "0000/01", ""}, DueCase{"MonthDashYear", "03-2027", ""},
-                      DueCase{"YearDotMonth", "2027.03", ""}, DueCase{"Words", "M\xE4rz 2027", ""},
-                      DueCase{"Sign", "+3/2027", ""}, DueCase{"Empty", "", ""}),
-    [](const auto& p) { return std::string(p.param.name); });
-
 TEST(TableImport, ReadsWhatExcelLibreOfficeAndOthersWrite)
 {
     const VehicleTable reg = Register({{"AB-CD 123", "Auto Mustermann", "2015/11"}});
     const TableImport excel = ImportTableFile(Fixture("excel_windows1252.csv"), reg);
-    EXPECT_EQ(RowsOf(excel), (Rows{{"M-\xC4 5", "Transporter \x84Kurier\x93", "2028/03"}, {"B-XY 9", "Kombi", "2027/07"}}));
-    EXPECT_EQ(excel.reasons, (std::vector<std::string>{"Zeile 4: kein Kennzeichen",
-                                                       "Zeile 5: F\xC3\xA4lligkeit \xE2\x80\x9E" "07/27\xE2\x80\x9C nicht "
-                                                       "lesbar, das Jahr bitte vierstellig"}));
+    EXPECT_EQ(RowsOf(excel), (Rows{{"M-\xC4 5", "Transporter \x84Kurier\x93", "2028/03"},
+                                   {"B-XY 9", "Kombi", "2027/07"},
+                                   {"K-L 1", "Anh\xE4nger", "2027/07"}}));
+    EXPECT_EQ(excel.reasons, (std::vector<std::string>{"Zeile 4: kein Kennzeichen"}));
 
     const TableImport office = ImportTableFile(Fixture("libreoffice_utf8.csv"), reg);
     EXPECT_EQ(RowsOf(office), (Rows{{"H-IJ 4", "Bus, lang mit Anh\xE4nger", "2028/02"}, {"=2+3", "@Sonder", "2030/12"}}));
@@ -194,6 +220,86 @@ TEST(TableImport, ReadsWhatExcelLibreOfficeAndOthersWrite)
     const TableImport tabs = ImportTableFile(Fixture("tabs_cr.txt"), reg);
     EXPECT_EQ(RowsOf(tabs), (Rows{{"S-T 8", "Caddy", "2027/05"}, {"S-T 9", "Polo", "2027/06"}}));
 }
+
+// Lists as users keep them: the header below a title, and the columns a
+// person would take, said in the question before the import.
+struct ColumnsCase {
+    const char* name;
+    std::string file;  // in tests/data/tables, or the bytes themselves
+    Rows rows;
+    std::vector<std::string> reasons;
+    std::vector<std::string> columns;
+};
+
+class ImportColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(ImportColumnsTest, TakesTheColumnsAPersonWould)
+{
+    const ColumnsCase& c = GetParam();
+    const bool fixture = c.file.ends_with(".csv") || c.file.ends_with(".txt");
+    const TableImport import = fixture ? ImportTableFile(Fixture(c.file), Register())
+                                       : ReadTableImport(c.file, Register(), "t.csv", kToday);
+    EXPECT_EQ(RowsOf(import), c.rows);
+    EXPECT_EQ(import.reasons, c.reasons);
+    EXPECT_EQ(import.columns, c.columns);
+}
+
+const std::string kArrow = " \xE2\x86\x90 ";
+
+std::string Said(const std::string& header)
+{
+    return "\xE2\x80\x9E" + header + "\xE2\x80\x9C";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportColumnsTest,
+    ::testing::Values(
+        // Saved by LibreOffice Calc (German, its CSV defaults) from a sheet
+        // with a title, an empty row, the FIN, the owner, the last and the
+        // next inspection and another deadline; dates as it shows them, and
+        // a date cell without a format as its day number.
+        ColumnsCase{"LibreOfficeFleetWithTitle",
+                    "libreoffice_fleet_title.csv",
+                    {{"M-AB 1", "VW Crafter", "2027/03"}, {"M-AB 2", "Mercedes-Benz Sprinter", "2026/11"}},
+                    {"Zeile 6: wie Zeile 4"},
+                    {"Kennzeichen" + kArrow + Said("Amtl. Kennzeichen"),
+                     "Fahrzeug" + kArrow + Said("Marke") + " + " + Said("Modell"),
+                     "T\xC3\x9CV/HU" + kArrow + Said("N\xC3\xA4" "chste HU")}},
+        // The same sheet saved by LibreOffice as "Unicode" text with Tabs,
+        // as Excel's "Unicode-Text" is written: UTF-16 LE with its byte order
+        // mark; the last inspection's cell without a format as a day number.
+        ColumnsCase{"LibreOfficeUnicodeText",
+                    "libreoffice_unicode_text.txt",
+                    {{"M-AB 1", "VW Crafter", "2027/03"}, {"M-AB 2", "Mercedes-Benz Sprinter", "2026/11"}},
+                    {"Zeile 6: wie Zeile 4"},
+                    {"Kennzeichen" + kArrow + Said("Amtl. Kennzeichen"),
+                     "Fahrzeug" + kArrow + Said("Marke") + " + " + Said("Modell"),
+                     "T\xC3\x9CV/HU" + kArrow + Said("N\xC3\xA4" "chste HU")}},
+        ColumnsCase{"NextInspectionOverTheLast",
+                    "last_and_next_hu.csv",
+                    {{"B-XY 9", "Kombi", "2027/03"}, {"B-XY 10", "Bus", "2026/11"}},
+                    {},
+                    {"Kennzeichen" + kArrow + Said("Kennzeichen"), "Fahrzeug" + kArrow + Said("Fahrzeug"),
+                     "T\xC3\x9CV/HU" + kArrow + Said("N\xC3\xA4" "chste HU")}},
+        ColumnsCase{"DueOverAPlainTuvAndNoOtherDeadline",
+                    "Kennzeichen;UVV;T\xC3\x9CV;Tacho;HU f\xC3\xA4llig;Fahrzeughalter;Typ\nA;01/2026;x;02/2026;03/2027;Otto;Golf\n",
+                    {{"A", "Golf", "2027/03"}},
+                    {},
+                    {"Kennzeichen" + kArrow + Said("Kennzeichen"), "Fahrzeug" + kArrow + Said("Typ"),
+                     "T\xC3\x9CV/HU" + kArrow + Said("HU f\xC3\xA4llig")}},
+        ColumnsCase{"TitleWithADateAboveTheHeader",
+                    "Stand;01.12.2026\n\nKennzeichen;Modell;N\xC3\xA4" "chste HU\nA;Golf;Mrz. 2027\n",
+                    {{"A", "Golf", "2027/03"}},
+                    {"Zeile 1: steht \xC3\xBC" "ber den \xC3\x9C" "berschriften in Zeile 3"},
+                    {"Kennzeichen" + kArrow + Said("Kennzeichen"), "Fahrzeug" + kArrow + Said("Modell"),
+                     "T\xC3\x9CV/HU" + kArrow + Said("N\xC3\xA4" "chste HU")}},
+        ColumnsCase{"NoHeaderTheFirstThreeColumns",
+                    "A;Golf;03/2027\n",
+                    {{"A", "Golf", "2027/03"}},
+                    {},
+                    {"Kennzeichen" + kArrow + "Spalte 1", "Fahrzeug" + kArrow + "Spalte 2",
+                     "T\xC3\x9CV/HU" + kArrow + "Spalte 3"}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct ErrorCase {
     const char* name;
@@ -221,20 +327,34 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Empty", "", kFile + "ist leer."}, ErrorCase{"BomOnly", "\xEF\xBB\xBF", kFile + "ist leer."},
         ErrorCase{"BlankLines", "\r\n \r\n;;\n", kFile + "ist leer."},
         ErrorCase{"Nul", std::string("A;b;03/2027\n\0", 13), kFile + "ist keine Textdatei."},
-        ErrorCase{"BomThenNoUtf8", "\xEF\xBB\xBF" "A;\xE4;03/2027\n", kFile + "ist keine Textdatei."},
-        ErrorCase{"Utf16", std::string("\xFF\xFEK\0;\0", 6), kFile + "ist keine Textdatei."},
+        ErrorCase{"Utf16OddLength", std::string("\xFF\xFEK\0;\0A", 7), kFile + "ist keine Textdatei."},
+        ErrorCase{"Utf16LoneSurrogate", std::string("\xFF\xFEK\0\x00\xD8;\0", 8), kFile + "ist keine Textdatei."},
+        ErrorCase{"Utf16Nul", std::string("\xFE\xFF\0K\0\0\0;", 8), kFile + "ist keine Textdatei."},
         ErrorCase{"LongRecord", "A;b;03/2027\nB;" + std::string(70000, 'x') + ";03/2027\n",
                   kFile + "hat in Zeile 2 einen Eintrag von mehr als 64 KiB."},
         ErrorCase{"UnclosedQuote", "A;b;03/2027\nB;\"offen\n\nC;d;03/2027\n",
                   kFile + "hat in Zeile 2 ein Anf\xC3\xBChrungszeichen, das nicht geschlossen wird."},
+        ErrorCase{"OnlyTheLastInspection", "Kennzeichen;Fahrzeug;Letzte HU\nA;Golf;03/2025\n",
+                  "In der Datei \xE2\x80\x9E/home/u/t.csv\xE2\x80\x9C steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden "
+                  "kann:\nZeile 2: keine Spalte mit der n\xC3\xA4" "chsten HU"},
         ErrorCase{"HeaderOnly", "Kennzeichen;Fahrzeug;HU\r\n",
                   "In der Datei \xE2\x80\x9E/home/u/t.csv\xE2\x80\x9C steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden kann"},
         ErrorCase{"NoUsableRow", "Kennzeichen;Fahrzeug;HU\n;x;03/2027\nAB-CD 123;y;04/2027\n",
                   "In der Datei \xE2\x80\x9E/home/u/t.csv\xE2\x80\x9C steht kein Fahrzeug, das hinzugef\xC3\xBCgt werden "
-                  "kann:\nZeile 2: kein Kennzeichen\nZeile 3: AB-CD 123 steht schon in der Liste"},
-        ErrorCase{"TooLarge", std::string(static_cast<std::size_t>(kMaxImportFileBytes) + 1, 'a'),
-                  kFile + "ist gr\xC3\xB6\xC3\x9F" "er als 32 MiB und wird nicht eingelesen."}),
+                  "kann:\nZeile 2: kein Kennzeichen\nZeile 3: AB-CD 123 steht schon in der Liste"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Not among the cases above: the test framework copies each case several
+// times while it registers the tests.
+TEST(TableImport, RefusesBytesBeyondTheLimit)
+{
+    try {
+        ReadTableImport(std::string(static_cast<std::size_t>(kMaxImportFileBytes) + 1, 'a'), Register(), "/home/u/t.csv");
+        FAIL() << "no error";
+    } catch (const ETableImportError& e) {
+        EXPECT_EQ(std::string(e.what()), kFile + "ist gr\xC3\xB6\xC3\x9F" "er als 32 MiB und wird nicht eingelesen.");
+    }
+}
 
 TEST(TableImport, RefusesALargeFileBeforeReadingIt)
 {
@@ -302,8 +422,8 @@ TEST(TableRoundTrip, ExportThenImportGivesTheSameRows)
         {"B-\xC4 9", "Kombi; gro\xDF \x80", "2027/03"},
         {"K 1", "Er sagt \"hallo\"", "2027/12"},
         {"=1+2", "-Sonder", "2028/01"},
-        {"'=x", "''@y", "2028/02"},
-        {"'Otto", "'", "2028/03"},
+        {"'=X", "''@y", "2028/02"},
+        {"'OTTO", "'", "2028/03"},
         {"+49", "\ttab", "2028/04"},
         {"M 2", " ", "2028/05"},
         {"N,3", "a,b;c", "2028/06"},

@@ -37,7 +37,7 @@ const Rows kVehicles = {
     {"AB-CD 123", "Auto Mustermann", "2015/11"},
     {"M-\xC4\xD6 5", "Kombi; gro\xDF, \x84neu\x93 \x80", "2027/03"},
     {"=1+2", "-Sonder", "2028/12"},
-    {"'Otto", "Er sagt \"hallo\"", "2029/01"},
+    {"'OTTO", "Er sagt \"hallo\"", "2029/01"},
     {"K 1", "@Anh\xE4nger", "2030/06"},
 };
 

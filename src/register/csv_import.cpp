@@ -1,10 +1,12 @@
+// The table import: from the cells of a table to the vehicles to add and
+// the records left out with their reasons.
 #include "csv_import.h"
 
 #include "csv_export.h"
+#include "table_text.h"
+#include "text_decoding.h"
 
 #include "platform/cp1252.h"
-
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,10 +23,6 @@ namespace wagenuhr {
 
 namespace {
 
-enum class Encoding { Utf8, Cp1252 };
-
-// How many records the separator is judged on.
-constexpr int kRecordsToJudge = 20;
 // A text from the file quoted in a reason is cut after so many characters.
 constexpr std::size_t kQuotedChars = 40;
 
@@ -38,21 +36,6 @@ std::string Quoted(std::string_view utf8)
     throw ETableImportError("Die Datei " + Quoted(name) + " " + what);
 }
 
-// The next code point of a text in `encoding` at `i`, moving `i` past it;
-// negative where UTF-8 is ill-formed.
-char32_t NextCodePoint(std::string_view text, Encoding encoding, std::size_t& i)
-{
-    if (encoding == Encoding::Cp1252)
-        return Cp1252ToUnicode(static_cast<unsigned char>(text[i++]));
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    // The text is never longer than kMaxImportFileBytes, which fits.
-    auto at = static_cast<std::int32_t>(i);
-    UChar32 c;
-    U8_NEXT(bytes, at, static_cast<std::int32_t>(text.size()), c);
-    i = static_cast<std::size_t>(at);
-    return c < 0 ? static_cast<char32_t>(-1) : static_cast<char32_t>(c);
-}
-
 // A control character that has no place in a cell: C0 but Tab, DEL, and C1
 // (which is what the five bytes Windows-1252 leaves undefined stand for).
 // Line breaks have been made blanks before.
@@ -61,81 +44,34 @@ bool IsControl(char32_t c)
     return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0);
 }
 
-// A text file holds no NUL; a binary file (a picture, a workbook, text in
-// UTF-16) nearly always does. Other control characters make only the records
-// they stand in unusable: a program that wrote its text in an encoding that
-// lacks a character may have put one in its place.
-bool IsText(std::string_view text, Encoding encoding)
-{
-    if (text.find('\0') != std::string_view::npos)
-        return false;
-    for (std::size_t i = 0; encoding == Encoding::Utf8 && i < text.size();) {
-        if (NextCodePoint(text, encoding, i) == static_cast<char32_t>(-1))
-            return false;
-    }
-    return true;
-}
-
-bool IsWellFormedUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        if (NextCodePoint(text, Encoding::Utf8, i) == static_cast<char32_t>(-1))
-            return false;
-    }
-    return true;
-}
-
-// One character as UTF-8.
-std::string Utf8Of(char32_t c)
-{
-    std::string utf8;
-    const auto byte = [&](char32_t bits) { utf8 += static_cast<char>(static_cast<unsigned char>(bits)); };
-    if (c < 0x80) {
-        byte(c);
-    } else if (c < 0x800) {
-        byte(0xC0 | (c >> 6));
-        byte(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        byte(0xE0 | (c >> 12));
-        byte(0x80 | ((c >> 6) & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    } else {
-        byte(0xF0 | (c >> 18));
-        byte(0x80 | ((c >> 12) & 0x3F));
-        byte(0x80 | ((c >> 6) & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    }
-    return utf8;
-}
-
 // The first characters of a UTF-8 text, "…" where it goes on.
 std::string Shortened(std::string_view utf8)
 {
     std::size_t i = 0;
     for (std::size_t chars = 0; i < utf8.size() && chars < kQuotedChars; ++chars)
-        NextCodePoint(utf8, Encoding::Utf8, i);
+        NextUtf8(utf8, i);
     if (i >= utf8.size())
         return std::string(utf8);
     return std::string(utf8.substr(0, i)) + "\xE2\x80\xA6";
 }
 
-// A field as a cell of the register, Windows-1252; a line break inside it
-// becomes a blank, as the data file keeps one line per row. Nothing when a
+// A cell (UTF-8) as a cell of the register, Windows-1252; a line break inside
+// it becomes a blank, as the data file keeps one line per row. Nothing when a
 // character cannot be held, or is a control character; `bad` is then that
 // character.
-std::optional<std::string> RegisterText(std::string_view field, Encoding encoding, char32_t& bad)
+std::optional<std::string> RegisterText(std::string_view field, char32_t& bad)
 {
     std::string cell;
     cell.reserve(field.size());
     for (std::size_t i = 0; i < field.size();) {
-        char32_t c = NextCodePoint(field, encoding, i);
+        char32_t c = NextUtf8(field, i);
         if (c == '\r' && i < field.size() && field[i] == '\n')
             ++i;
         if (c == '\r' || c == '\n' || c == '\v' || c == '\f')
             c = ' ';
-        const std::optional<unsigned char> byte = UnicodeToCp1252(c);
+        const std::optional<unsigned char> byte = c == kIllFormed ? std::nullopt : UnicodeToCp1252(c);
         if (!byte || IsControl(c)) {
-            bad = c;
+            bad = c == kIllFormed ? U'\uFFFD' : c;
             return std::nullopt;
         }
         cell += static_cast<char>(*byte);
@@ -157,136 +93,22 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-// Whether a field is blank in either encoding: spaces and Tabs only.
-bool IsBlankField(std::string_view field)
-{
-    return field.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-// The records of a CSV text one by one: RFC 4180, with a line ending at
-// CR LF, LF or a lone CR, and lenient where programs are: a quote inside an
-// unquoted field, or text after a closing quote, is taken as it stands.
-class RecordReader {
-public:
-    // `firstLine` is the line of the file on which `text` starts.
-    RecordReader(std::string_view text, char separator, std::string_view name, std::int64_t firstLine = 1)
-        : text_(text), separator_(separator), name_(name), line_(firstLine)
-    {
-    }
-
-    // The next record and the line it starts on; false at the end.
-    bool Next(std::vector<std::string>& fields, std::int64_t& line)
-    {
-        if (pos_ >= text_.size())
-            return false;
-        fields.clear();
-        line = line_;
-        const std::size_t start = pos_;
-        std::string field;
-        bool quoted = false;
-        bool fieldStart = true;
-        while (true) {
-            if (pos_ - start > kMaxImportRecordBytes)
-                Refuse(name_, "hat in Zeile " + std::to_string(line) + " einen Eintrag von mehr als " +
-                                  std::to_string(kMaxImportRecordBytes >> 10) + " KiB.");
-            if (pos_ >= text_.size()) {
-                if (quoted)
-                    Refuse(name_, "hat in Zeile " + std::to_string(line) +
-                                      " ein Anführungszeichen, das nicht geschlossen wird.");
-                fields.push_back(std::move(field));
-                return true;
-            }
-            const char c = text_[pos_];
-            if (c == '\r' || c == '\n') {
-                pos_ += c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n' ? std::size_t{2} : std::size_t{1};
-                ++line_;
-                if (!quoted) {
-                    fields.push_back(std::move(field));
-                    return true;
-                }
-                field += '\n';
-                continue;
-            }
-            ++pos_;
-            if (quoted) {
-                if (c == '"' && pos_ < text_.size() && text_[pos_] == '"') {
-                    field += '"';
-                    ++pos_;
-                } else if (c == '"') {
-                    quoted = false;
-                } else {
-                    field += c;
-                }
-            } else if (c == separator_) {
-                fields.push_back(std::move(field));
-                field.clear();
-                fieldStart = true;
-                continue;
-            } else if (c == '"' && fieldStart) {
-                quoted = true;
-            } else {
-                field += c;
-            }
-            fieldStart = false;
-        }
-    }
-
-private:
-    std::string_view text_;
-    char separator_;
-    std::string_view name_;
-    std::size_t pos_ = 0;
-    std::int64_t line_;
-};
-
+// Whether every cell of a record is blank: spaces and Tabs only.
 bool IsEmptyRecord(const std::vector<std::string>& fields)
 {
-    return std::all_of(fields.begin(), fields.end(), IsBlankField);
-}
-
-// The separator that splits the first records most alike into more than one
-// field: the most records with as many fields as the first, then the most
-// fields. On a tie ";" wins, then Tab, then ",".
-char FindSeparator(std::string_view text)
-{
-    char best = ';';
-    int bestAlike = 0;
-    std::size_t bestFields = 0;
-    for (const char separator : {';', '\t', ','}) {
-        RecordReader reader(text, separator, {});
-        std::vector<std::string> fields;
-        std::int64_t line = 0;
-        std::size_t first = 0;
-        int alike = 0;
-        try {
-            for (int judged = 0; judged < kRecordsToJudge && reader.Next(fields, line);) {
-                if (IsEmptyRecord(fields))
-                    continue;
-                if (judged++ == 0)
-                    first = fields.size();
-                if (fields.size() == first)
-                    ++alike;
-            }
-        } catch (const ETableImportError&) {
-            // Judged on the records before; the import itself reports it.
-        }
-        if (first > 1 && (alike > bestAlike || (alike == bestAlike && first > bestFields))) {
-            best = separator;
-            bestAlike = alike;
-            bestFields = first;
-        }
-    }
-    return best;
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& field) {
+        return field.find_first_not_of(" \t") == std::string::npos;
+    });
 }
 
 // A header as the words are compared: lower case, letters and digits only,
 // "ä", "ö", "ü" as "a", "o", "u" whether written as umlaut or as "ae", "oe",
 // "ue", and "ß" as "ss".
-std::string HeaderWord(std::string_view field, Encoding encoding)
+std::string HeaderWord(std::string_view field)
 {
     std::string letters;
     for (std::size_t i = 0; i < field.size();) {
-        const char32_t c = NextCodePoint(field, encoding, i);
+        const char32_t c = NextUtf8(field, i);
         if (c >= 'A' && c <= 'Z')
             letters += static_cast<char>(c - 'A' + 'a');
         else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
@@ -344,7 +166,7 @@ struct Columns {
     bool header = false;
 };
 
-Columns ColumnsOf(const std::vector<std::string>& first, Encoding encoding)
+Columns ColumnsOf(const std::vector<std::string>& first)
 {
     Columns columns;
     // A record with a due date is a vehicle, whatever words its description
@@ -355,7 +177,7 @@ Columns ColumnsOf(const std::vector<std::string>& first, Encoding encoding)
         return columns;
     std::array<std::ptrdiff_t, 3> found{-1, -1, -1};
     for (std::size_t i = 0; i < first.size(); ++i) {
-        const Column column = ColumnOfHeader(HeaderWord(first[i], encoding));
+        const Column column = ColumnOfHeader(HeaderWord(first[i]));
         if (column != kNoColumn && found[static_cast<std::size_t>(column)] < 0) {
             found[static_cast<std::size_t>(column)] = static_cast<std::ptrdiff_t>(i);
             columns.header = true;
@@ -465,37 +287,13 @@ std::string ImportedDueDate(std::string_view text)
     return due;
 }
 
-TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name)
+TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& table, std::string_view name)
 {
-    if (static_cast<std::int64_t>(bytes.size()) > kMaxImportFileBytes)
-        Refuse(name, "ist größer als " + std::to_string(kMaxImportFileBytes >> 20) + " MiB und wird nicht eingelesen.");
-    Encoding encoding = Encoding::Cp1252;
-    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        bytes.remove_prefix(kUtf8Bom.size());
-        encoding = Encoding::Utf8;
-    } else if (IsWellFormedUtf8(bytes)) {
-        encoding = Encoding::Utf8;
-    }
-    if (!IsText(bytes, encoding))
-        Refuse(name, "ist keine Textdatei.");
-
-    // Excel reads, and some programs write, a first line "sep=;" that names
-    // the separator.
-    std::int64_t firstLine = 1;
-    char separator = 0;
-    if (bytes.size() >= 5 && bytes.starts_with("sep=") && bytes.find_first_of("\r\n") == 5) {
-        separator = bytes[4];
-        bytes.remove_prefix(bytes[5] == '\r' && bytes.substr(6, 1) == "\n" ? 7 : 6);
-        firstLine = 2;
-    } else {
-        separator = FindSeparator(bytes);
-    }
-    RecordReader reader(bytes, separator, name, firstLine);
-    std::vector<std::string> fields;
     std::int64_t line = 0;
     bool any = false;
     bool first = true;
     Columns columns;
+    const std::vector<std::string>* fields = nullptr;
 
     std::unordered_set<std::string> plates;
     table.ForEachRun(1, [&](std::int32_t, std::int32_t, const TableRow& row) {
@@ -510,25 +308,27 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
     };
     const auto field = [&](int column) -> std::string_view {
         const std::ptrdiff_t i = columns.index[static_cast<std::size_t>(column)];
-        return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? std::string_view(fields[static_cast<std::size_t>(i)])
-                                                                     : std::string_view();
+        return i >= 0 && static_cast<std::size_t>(i) < fields->size() ? std::string_view((*fields)[static_cast<std::size_t>(i)])
+                                                                      : std::string_view();
     };
 
-    while (reader.Next(fields, line)) {
-        if (IsEmptyRecord(fields))
+    for (std::size_t record = 0; record < cells.rows.size(); ++record) {
+        fields = &cells.rows[record];
+        line = record < cells.lines.size() ? cells.lines[record] : static_cast<std::int64_t>(record) + 1;
+        if (IsEmptyRecord(*fields))
             continue;
         any = true;
         if (first) {
             first = false;
-            columns = ColumnsOf(fields, encoding);
+            columns = ColumnsOf(*fields);
             if (columns.header)
                 continue;
         }
-        std::array<std::string, 3> cells;
+        std::array<std::string, 3> row;
         bool held = true;
         for (int column = 0; column < 3 && held; ++column) {
             char32_t bad = 0;
-            std::optional<std::string> cell = RegisterText(field(column), encoding, bad);
+            std::optional<std::string> cell = RegisterText(field(column), bad);
             if (!cell) {
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad));
@@ -537,13 +337,13 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
                                               ") kann Fahrzeuge.dat nicht speichern");
                 held = false;
             } else {
-                cells[static_cast<std::size_t>(column)] = std::string(UnguardedCell(*cell));
+                row[static_cast<std::size_t>(column)] = std::string(UnguardedCell(*cell));
             }
         }
         if (!held)
             continue;
-        const std::string plate(Trimmed(cells[kPlate]));
-        const std::string_view dueText = Trimmed(cells[kDue]);
+        const std::string plate(Trimmed(row[kPlate]));
+        const std::string_view dueText = Trimmed(row[kDue]);
         const std::string due = ImportedDueDate(dueText);
         if (plate.empty()) {
             leaveOut("kein Kennzeichen");
@@ -557,7 +357,7 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
         } else if (result.rows.size() == kMaxImportRows) {
             Refuse(name, "hat mehr als " + std::to_string(kMaxImportRows) + " Fahrzeuge.");
         } else {
-            result.rows.push_back({plate, std::move(cells[kVehicle]), due});
+            result.rows.push_back({plate, std::move(row[kVehicle]), due});
         }
     }
 
@@ -573,6 +373,11 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
         throw ETableImportError("Die Liste kann keine " + std::to_string(result.rows.size()) +
                                 " Fahrzeuge mehr aufnehmen.");
     return result;
+}
+
+TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name)
+{
+    return ReadTableImportCells(ReadTableText(bytes, name), table, name);
 }
 
 TableImport ImportTableFile(const std::string& path, const VehicleTable& table)

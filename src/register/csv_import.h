@@ -23,6 +23,7 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "table_cells.h"
 #include "vehicle_table.h"
 
 #include <array>
@@ -75,6 +76,13 @@ std::string ImportedDueDate(std::string_view text);
 // than kMaxImportRows vehicles, or when no record can become a vehicle (the
 // message lists the reasons).
 TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, std::string_view name);
+
+// The same for the cells of a table already read (table_text.h, or a
+// workbook's first sheet): everything after the text's decoding, from the
+// header on. Raises ETableImportError when no record holds anything, when
+// the records are more than kMaxImportRows vehicles, or when none can
+// become a vehicle.
+TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& table, std::string_view name);
 
 // The same for the file at `path`; a file larger than kMaxImportFileBytes is
 // refused before it is read. Raises EFOpenError when it cannot be read.

@@ -1,0 +1,34 @@
+// The characters of a text file's bytes: UTF-8 read code point by code point,
+// and Windows-1252 and UTF-16 turned into UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wagenuhr {
+
+// What NextUtf8 gives where the bytes are no well-formed UTF-8.
+inline constexpr char32_t kIllFormed = static_cast<char32_t>(-1);
+
+// The code point of UTF-8 text at `i`, moving `i` past it; kIllFormed where
+// the bytes are ill-formed (then `i` moves past them).
+char32_t NextUtf8(std::string_view text, std::size_t& i);
+
+bool IsWellFormedUtf8(std::string_view text);
+
+// One character as UTF-8.
+std::string Utf8Of(char32_t c);
+
+// A field of a file that holds UTF-8 and Windows-1252 side by side, as UTF-8:
+// the field as it is where it is well-formed UTF-8, else read as
+// Windows-1252. A field of Windows-1252 letters that happens to be
+// well-formed UTF-8 as well ("Ã¼") is taken as UTF-8, as a spreadsheet does.
+std::string FieldAsUtf8(std::string_view field);
+
+// Text in UTF-16 after its byte order mark (FF FE little-endian, FE FF
+// big-endian) as UTF-8; nothing when `bytes` starts with neither or is no
+// well-formed UTF-16.
+std::optional<std::string> Utf16WithBomToUtf8(std::string_view bytes);
+
+}  // namespace wagenuhr

@@ -2,6 +2,10 @@
 //
 //   wagenuhr_table_cli cells FILE       prints the cells of a workbook's first
 //                                       sheet, one row a line, "|" between
+//   wagenuhr_table_cli import FILE      imports FILE into a register of its
+//                                       header alone, as the window does up to
+//                                       its question, and prints the question's
+//                                       figures and the rows
 //   wagenuhr_table_cli csv N FILE       writes the CSV export of a generated
 //                                       register of N vehicles
 //
@@ -10,7 +14,9 @@
 #include "register_gen.h"
 
 #include "platform/integer.h"
+#include "platform/cp1252.h"
 #include "register/csv_export.h"
+#include "register/csv_import.h"
 #include "register/workbook_import.h"
 
 #include <cstdio>
@@ -25,6 +31,7 @@ namespace {
 int Usage()
 {
     std::fputs("Aufruf: wagenuhr_table_cli cells DATEI\n"
+               "        wagenuhr_table_cli import DATEI [rows]\n"
                "        wagenuhr_table_cli csv N DATEI\n",
                stderr);
     return 2;
@@ -48,6 +55,24 @@ int Cells(const std::string& path)
     return 0;
 }
 
+int Import(const std::string& path, bool rows)
+{
+    wagenuhr::VehicleTable table;
+    table.SetRowCount(1);
+    table.SetCell(0, 0, "Kennzeichen");
+    table.SetCell(1, 0, "Fahrzeug");
+    table.SetCell(2, 0, "T\xDCV/HU");
+    const wagenuhr::TableImport import = wagenuhr::ImportTableFile(path, table);
+    std::printf("%zu Fahrzeuge, %lld ausgelassen\n", import.rows.size(), static_cast<long long>(import.leftOut));
+    if (!rows)
+        return 0;
+    for (const wagenuhr::ImportedRow& row : import.rows)
+        std::printf("%s|%s|%s\n", wagenuhr::Cp1252ToUtf8(row[0]).c_str(), wagenuhr::Cp1252ToUtf8(row[1]).c_str(),
+                    row[2].c_str());
+    std::printf("%s\n", wagenuhr::ReasonLines(import).c_str());
+    return 0;
+}
+
 std::int32_t Count(std::string_view text)
 {
     const auto count = wagenuhr::TryStrToInt(text);
@@ -62,6 +87,8 @@ int main(int argc, char** argv)
         const std::string_view command = argc > 1 ? argv[1] : "";
         if (command == "cells" && argc == 3)
             return Cells(argv[2]);
+        if (command == "import" && (argc == 3 || (argc == 4 && std::string_view(argv[3]) == "rows")))
+            return Import(argv[2], argc == 4);
         if (command == "csv" && argc == 4 && Count(argv[2]) >= 0) {
             wagenuhr::ExportTable(wagenuhr::GenerateRegister(Count(argv[2])), argv[3]);
             return 0;

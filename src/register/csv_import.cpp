@@ -5,6 +5,7 @@
 #include "csv_export.h"
 #include "table_text.h"
 #include "text_decoding.h"
+#include "workbook_import.h"
 
 #include "platform/cp1252.h"
 
@@ -408,6 +409,9 @@ TableImport ImportTableFile(const std::string& path, const VehicleTable& table)
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
+    // A workbook is told by its bytes; one too large goes on to be refused.
+    if (IsWorkbook(bytes) && static_cast<std::int64_t>(bytes.size()) <= kMaxImportFileBytes)
+        return ReadTableImportCells(ReadWorkbook(bytes, path), table, path);
     return ReadTableImport(bytes, table, path);
 }
 

@@ -85,7 +85,9 @@ TableImport ReadTableImport(std::string_view bytes, const VehicleTable& table, s
 TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& table, std::string_view name);
 
 // The same for the file at `path`; a file larger than kMaxImportFileBytes is
-// refused before it is read. Raises EFOpenError when it cannot be read.
+// refused before it is read. A workbook (.ods, .xlsx; workbook_import.h),
+// told by its bytes, gives its first sheet. Raises EFOpenError when it
+// cannot be read.
 TableImport ImportTableFile(const std::string& path, const VehicleTable& table);
 
 // The reasons as lines for a message: the first `shown`, then

@@ -186,7 +186,8 @@ TEST(Workbook, IsToldByItsBytesNotItsName)
 
 struct Refused {
     const char* name;
-    std::string bytes;
+    // Made when the case runs, not when the cases are listed.
+    std::string (*bytes)();
     const char* message;
 };
 
@@ -196,7 +197,7 @@ TEST_P(RefusedWorkbook, IsRefusedWithItsReason)
 {
     const Refused& refused = GetParam();
     try {
-        ReadWorkbook(refused.bytes, "Fuhrpark");
+        ReadWorkbook(refused.bytes(), "Fuhrpark");
         FAIL() << "not refused";
     } catch (const ETableImportError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Die Datei \xE2\x80\x9E" "Fuhrpark\xE2\x80\x9C ", 0), 0u) << e.what();
@@ -222,37 +223,38 @@ std::string LyingAboutItsSize()
 INSTANTIATE_TEST_SUITE_P(
     Workbooks, RefusedWorkbook,
     ::testing::Values(
-        Refused{"OldExcel", Fixture("fuhrpark.xls"), "als Arbeitsmappe (.xlsx) oder als CSV speichern"},
-        Refused{"ZipBomb", Fixture("bomb.ods"), "wäre entpackt größer als 128 MiB"},
-        Refused{"CutShort", Fixture("damaged.xlsx"), "kein lesbares Zip-Archiv"},
-        Refused{"LargerThanItsDirectorySays", LyingAboutItsSize(), "„content.xml“ kann nicht gelesen werden"},
-        Refused{"NoSpreadsheet", MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}}),
+        Refused{"OldExcel", [] { return Fixture("fuhrpark.xls"); }, "als Arbeitsmappe (.xlsx) oder als CSV speichern"},
+        Refused{"ZipBomb", [] { return Fixture("bomb.ods"); }, "wäre entpackt größer als 128 MiB"},
+        Refused{"CutShort", [] { return Fixture("damaged.xlsx"); }, "kein lesbares Zip-Archiv"},
+        Refused{"LargerThanItsDirectorySays", LyingAboutItsSize, "„content.xml“ kann nicht gelesen werden"},
+        Refused{"NoSpreadsheet", [] { return MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}}); },
                 "keine Tabelle im Format .ods oder .xlsx"},
-        Refused{"NoContent", MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}),
+        Refused{"NoContent", [] { return MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}); },
                 "Der Teil „content.xml“ fehlt"},
-        Refused{"BadXml", Ods("<table:table-row>"), "„content.xml“ ist kein gültiges XML (Zeile 1)"},
+        Refused{"BadXml", [] { return Ods("<table:table-row>"); }, "„content.xml“ ist kein gültiges XML (Zeile 1)"},
         Refused{"EntityDeclarations",
-                MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                         {"content.xml", "<!DOCTYPE a [<!ENTITY b \"bbbbbbbb\">]><a>&b;</a>"}}),
+                [] {
+                    return MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                    {"content.xml", "<!DOCTYPE a [<!ENTITY b \"bbbbbbbb\">]><a>&b;</a>"}});
+                },
                 "ist kein gültiges XML"},
         Refused{"NoSheet",
-                MakeZip({{"[Content_Types].xml", "application/vnd.ms-excel.sheet.macroEnabled.main+xml"},
-                         {"xl/workbook.xml", "<workbook><sheets/></workbook>"}}),
+                [] {
+                    return MakeZip({{"[Content_Types].xml", "application/vnd.ms-excel.sheet.macroEnabled.main+xml"},
+                                    {"xl/workbook.xml", "<workbook><sheets/></workbook>"}});
+                },
                 "Die Arbeitsmappe nennt kein Tabellenblatt"},
-        Refused{"ACellRepeatedBeyondTheRecord",
-                Ods("<table:table-row><table:table-cell table:number-columns-repeated=\"16384\">"
-                    "<text:p>abcd</text:p></table:table-cell></table:table-row>"),
+        Refused{"ACellRepeatedBeyondTheRecord", [] { return Ods("<table:table-row><table:table-cell table:number-columns-repeated=\"16384\">"
+                    "<text:p>abcd</text:p></table:table-cell></table:table-row>"); },
                 "in Zeile 1 einen Eintrag von mehr als 64 KiB"},
-        Refused{"ARowRepeatedBeyondTheRows",
-                Ods("<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell>"
-                    "<text:p>X</text:p></table:table-cell></table:table-row>"),
+        Refused{"ARowRepeatedBeyondTheRows", [] { return Ods("<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell>"
+                    "<text:p>X</text:p></table:table-cell></table:table-row>"); },
                 "hat mehr als 200000 Zeilen"},
-        Refused{"ACellFarOut",
-                Xlsx("<row r=\"1\"><c r=\"XFD1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
-                     "<row r=\"2\"><c r=\"ZZZZ2\" t=\"inlineStr\"><is><t>x</t></is></c></row>"),
+        Refused{"ACellFarOut", [] { return Xlsx("<row r=\"1\"><c r=\"XFD1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
+                     "<row r=\"2\"><c r=\"ZZZZ2\" t=\"inlineStr\"><is><t>x</t></is></c></row>"); },
                 "in Zeile 2 einen Eintrag von mehr als 64 KiB"},
-        Refused{"ManyBlanksInACell", Ods("<table:table-row><table:table-cell><text:p><text:s text:c=\"999999999\"/>"
-                                         "</text:p></table:table-cell></table:table-row>"),
+        Refused{"ManyBlanksInACell", [] { return Ods("<table:table-row><table:table-cell><text:p><text:s text:c=\"999999999\"/>"
+                                         "</text:p></table:table-cell></table:table-row>"); },
                 "einen Eintrag von mehr als 64 KiB"}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -8,6 +8,8 @@
 //                                       figures and the rows
 //   wagenuhr_table_cli csv N FILE       writes the CSV export of a generated
 //                                       register of N vehicles
+//   wagenuhr_table_cli xlsx N FILE      writes its .xlsx export, as "Als
+//                                       Tabelle exportieren …" does
 //
 // Errors are printed as the window shows them.
 
@@ -18,7 +20,9 @@
 #include "register/csv_export.h"
 #include "register/csv_import.h"
 #include "register/workbook_import.h"
+#include "register/xlsx_export.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -32,7 +36,8 @@ int Usage()
 {
     std::fputs("Aufruf: wagenuhr_table_cli cells DATEI\n"
                "        wagenuhr_table_cli import DATEI [rows]\n"
-               "        wagenuhr_table_cli csv N DATEI\n",
+               "        wagenuhr_table_cli csv N DATEI\n"
+               "        wagenuhr_table_cli xlsx N DATEI\n",
                stderr);
     return 2;
 }
@@ -91,6 +96,14 @@ int main(int argc, char** argv)
             return Import(argv[2], argc == 4);
         if (command == "csv" && argc == 4 && Count(argv[2]) >= 0) {
             wagenuhr::ExportTable(wagenuhr::GenerateRegister(Count(argv[2])), argv[3]);
+            return 0;
+        }
+        if (command == "xlsx" && argc == 4 && Count(argv[2]) >= 0) {
+            const wagenuhr::VehicleTable table = wagenuhr::GenerateRegister(Count(argv[2]));
+            const auto start = std::chrono::steady_clock::now();
+            const wagenuhr::TableExport written = wagenuhr::ExportWorkbook(table, argv[3]);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            std::printf("%lld Fahrzeuge, Export %.3f s\n", static_cast<long long>(written.vehicles), took.count());
             return 0;
         }
         return Usage();

@@ -5,7 +5,8 @@
 # file fuzzer for two thirds of SECONDS on fuzz/corpus, the sort fuzzer for
 # a third on fuzz/sort_corpus (both with fuzz/data_file.dict), the table
 # import fuzzer for half of SECONDS on fuzz/table_corpus (with
-# fuzz/table_import.dict).
+# fuzz/table_import.dict), the .ods and the .xlsx reader for a quarter each on
+# fuzz/ods_corpus and fuzz/xlsx_corpus (with fuzz/workbook.dict).
 #
 #   fuzz/run.sh [SECONDS] [BUILD_DIR]
 #
@@ -31,7 +32,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DWAGENUHR_BUILD_APP=OFF \
   -DBUILD_TESTING=OFF \
   -DWAGENUHR_WERROR=ON
-cmake --build "$build" --target data_file_fuzzer sort_fuzzer table_import_fuzzer
+cmake --build "$build" --target data_file_fuzzer sort_fuzzer table_import_fuzzer ods_fuzzer xlsx_fuzzer
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -69,4 +70,6 @@ status=0
 run data_file_fuzzer corpus "$(( (2 * duration + 2) / 3 ))" data_file.dict || status=$?
 run sort_fuzzer sort_corpus "$(( (duration + 2) / 3 ))" data_file.dict || status=$?
 run table_import_fuzzer table_corpus "$(( (duration + 1) / 2 ))" table_import.dict || status=$?
+run ods_fuzzer ods_corpus "$(( (duration + 3) / 4 ))" workbook.dict || status=$?
+run xlsx_fuzzer xlsx_corpus "$(( (duration + 3) / 4 ))" workbook.dict || status=$?
 exit "$status"

@@ -102,7 +102,10 @@ WorkbookZip::WorkbookZip(std::string_view bytes, std::string_view name) : name_(
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (source != nullptr) {
-        archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        // Without libzip's stricter checks of the headers, which refuse
+        // archives that spreadsheets open; the sizes that matter are
+        // checked as each entry is read.
+        archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (archive_ == nullptr)
             zip_source_free(source);
     }

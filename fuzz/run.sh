@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
 # each on a copy of its corpus (the committed corpora are never written to),
-# with its format's tokens, SECONDS in all: the data file fuzzer for four
-# ninths of SECONDS on fuzz/corpus, the sort fuzzer for two ninths on
-# fuzz/sort_corpus (both with fuzz/data_file.dict), the table import fuzzer
-# for the last third on fuzz/table_corpus (with fuzz/table_import.dict).
-# Each fuzzer runs at least a second.
+# with its format's tokens, SECONDS in all: the data file fuzzer for three
+# tenths of SECONDS on fuzz/corpus, the sort fuzzer for three twentieths on
+# fuzz/sort_corpus (both with fuzz/data_file.dict), the .ods and the .xlsx
+# reader for three twentieths each on fuzz/ods_corpus and fuzz/xlsx_corpus
+# (with fuzz/workbook.dict), and the table import fuzzer for the rest on
+# fuzz/table_corpus (with fuzz/table_import.dict). Each fuzzer runs at least
+# a second.
 #
 #   fuzz/run.sh [SECONDS] [BUILD_DIR]
 #
@@ -31,7 +33,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DWAGENUHR_BUILD_APP=OFF \
   -DBUILD_TESTING=OFF \
   -DWAGENUHR_WERROR=ON
-cmake --build "$build" --target data_file_fuzzer sort_fuzzer table_import_fuzzer
+cmake --build "$build" --target data_file_fuzzer sort_fuzzer table_import_fuzzer ods_fuzzer xlsx_fuzzer
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -67,12 +69,15 @@ run() {
 
 # libFuzzer takes -max_total_time=0 for no limit at all.
 at_least_one() { echo $(( $1 > 0 ? $1 : 1 )); }
-data_file_time=$(at_least_one $(( 4 * duration / 9 )))
-sort_time=$(at_least_one $(( 2 * duration / 9 )))
-table_time=$(at_least_one $(( duration - data_file_time - sort_time )))
+data_file_time=$(at_least_one $(( 3 * duration / 10 )))
+sort_time=$(at_least_one $(( 3 * duration / 20 )))
+workbook_time=$(at_least_one $(( 3 * duration / 20 )))
+table_time=$(at_least_one $(( duration - data_file_time - sort_time - 2 * workbook_time )))
 
 status=0
 run data_file_fuzzer corpus "$data_file_time" data_file.dict || status=$?
 run sort_fuzzer sort_corpus "$sort_time" data_file.dict || status=$?
 run table_import_fuzzer table_corpus "$table_time" table_import.dict || status=$?
+run ods_fuzzer ods_corpus "$workbook_time" workbook.dict || status=$?
+run xlsx_fuzzer xlsx_corpus "$workbook_time" workbook.dict || status=$?
 exit "$status"

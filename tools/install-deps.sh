@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libicu-dev libical-dev qt6-base-dev libfontconfig-dev qt6-translations-l10n
+  libzip-dev libexpat1-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   locales hyperfine time desktop-file-utils libglib2.0-bin python3 khal libreoffice-calc-nogui

@@ -20,6 +20,7 @@
 #include "register/calendar_export.h"
 #include "register/csv_export.h"
 #include "register/csv_import.h"
+#include "register/xlsx_export.h"
 #include "register/data_file.h"
 #include "register/login_count.h"
 #include "desktop/reminder_timer.h"
@@ -340,18 +341,21 @@ void TForm1::PopupTabelleExportClick(QObject*)
 {
     const std::optional<std::string> path =
         AskFileToSave(this, QStringLiteral("Als Tabelle exportieren"),
-                      {QStringLiteral("Tabelle (*.csv)"), QStringLiteral("Alle Dateien (*)")}, QStringLiteral("csv"),
-                      QStringLiteral("Fahrzeuge.csv"));
+                      {QStringLiteral("Tabelle (*.csv)"), QStringLiteral("Arbeitsmappe (*.xlsx)"),
+                       QStringLiteral("Alle Dateien (*)")},
+                      QStringLiteral("csv"), QStringLiteral("Fahrzeuge.csv"));
     if (!path)
         return;
-    ShowMessage(TableExportNotice(ExportTable(StringGrid1->Table(), *path), *path));
+    const bool workbook = QString::fromStdString(*path).endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
+    ShowMessage(TableExportNotice(
+        workbook ? ExportWorkbook(StringGrid1->Table(), *path) : ExportTable(StringGrid1->Table(), *path), *path));
 }
 
 void TForm1::PopupTabelleImportClick(QObject*)
 {
     const std::optional<std::string> path = AskFileToOpen(
         this, QStringLiteral("Aus Tabelle importieren"),
-        {QStringLiteral("Tabellen (*.csv *.txt *.tsv)"), QStringLiteral("Alle Dateien (*)")});
+        {QStringLiteral("Tabellen (*.csv *.txt *.tsv *.ods *.xlsx)"), QStringLiteral("Alle Dateien (*)")});
     if (!path)
         return;
     const TableImport import = ImportTableFile(*path, StringGrid1->Table());

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace wagenuhr {
 
@@ -36,6 +38,19 @@ std::optional<std::string> AskFileToSave(QWidget* parent, const QString& title, 
     SetUp(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile, filters);
     dialog.setDefaultSuffix(suffix);
     dialog.selectFile(QDir::home().filePath(fileName));
+    // A filter of one kind of file ("Arbeitsmappe (*.xlsx)") chosen gives
+    // the name its suffix, and the suffix added to a name without one.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        static const QRegularExpression pattern(QStringLiteral("^[^(]*\\(\\*\\.(\\w+)\\)$"));
+        const QRegularExpressionMatch match = pattern.match(filter);
+        if (!match.hasMatch())
+            return;
+        const QString chosen = match.captured(1);
+        dialog.setDefaultSuffix(chosen);
+        const QStringList names = dialog.selectedFiles();
+        if (!names.isEmpty())
+            dialog.selectFile(QFileInfo(names.constFirst()).completeBaseName() + QLatin1Char('.') + chosen);
+    });
     return Run(dialog);
 }
 

@@ -15,7 +15,8 @@ namespace wagenuhr {
 
 // The file the user names for `title`, proposing `fileName` in the home
 // folder; `filters` as QFileDialog takes them, the first one chosen. Saving
-// adds `suffix` to a name without one. Nothing when the dialog is cancelled.
+// adds `suffix` to a name without one; choosing a filter of one suffix
+// makes it the name's. Nothing when the dialog is cancelled.
 // The path comes in the file system's encoding.
 std::optional<std::string> AskFileToSave(QWidget* parent, const QString& title, const QStringList& filters,
                                          const QString& suffix, const QString& fileName);

@@ -1,8 +1,6 @@
 // The table export for spreadsheets: CSV with a byte order mark.
 #include "csv_export.h"
 
-#include "due_date.h"
-
 #include "platform/cp1252.h"
 #include "platform/safe_save.h"
 
@@ -59,16 +57,24 @@ std::string_view UnguardedCell(std::string_view cell)
     return cell;
 }
 
-std::string ExportedDueDate(std::string_view dueText)
+std::optional<YearMonth> OwnDueDate(std::string_view dueText)
 {
     const std::optional<YearMonth> due = TryReadCalendarDueDate(dueText);
     if (!due || due->year < 1 || due->year > 9999)
-        return std::string(dueText);
+        return std::nullopt;
     char own[16];
     std::snprintf(own, sizeof own, "%04d/%02d", due->year, due->month);
     // Only the register's own form: "  27/03" also reads as a year, but
     // written as "03/0027" it would come back as another text.
     if (dueText != own)
+        return std::nullopt;
+    return due;
+}
+
+std::string ExportedDueDate(std::string_view dueText)
+{
+    const std::optional<YearMonth> due = OwnDueDate(dueText);
+    if (!due)
         return std::string(dueText);
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%04d", due->month, due->year);

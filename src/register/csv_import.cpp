@@ -7,6 +7,7 @@
 #include "imported_date.h"
 #include "table_text.h"
 #include "text_decoding.h"
+#include "workbook_import.h"
 
 #include "platform/blanks.h"
 #include "platform/cp1252.h"
@@ -283,6 +284,9 @@ TableImport ImportTableFile(const std::string& path, const VehicleTable& table)
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
+    // A workbook is told by its bytes; one too large goes on to be refused.
+    if (IsWorkbook(bytes) && static_cast<std::int64_t>(bytes.size()) <= kMaxImportFileBytes)
+        return ReadTableImportCells(ReadWorkbook(bytes, path), table, path);
     return ReadTableImport(bytes, table, path);
 }
 

@@ -89,8 +89,9 @@ TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& ta
 
 // The same for the file at `path`; a file larger than kMaxImportFileBytes,
 // or anything but a regular file (a pipe, a device, a socket, a folder;
-// links followed), is refused before it is read. Raises EFOpenError when it
-// cannot be read.
+// links followed), is refused before it is read. A workbook (.ods, .xlsx;
+// workbook_import.h), told by its bytes, gives its first sheet. Raises
+// EFOpenError when it cannot be read.
 TableImport ImportTableFile(const std::string& path, const VehicleTable& table);
 
 // The reasons as lines for a message: the first `shown`, then

@@ -123,7 +123,7 @@ void PopupTest::menuOpensForTheRow()
 // own letter chooses it at once.
 void PopupTest::everyEntryHasALetterOfItsOwn()
 {
-    Started s;
+    StartedForm s;
     QHash<QKeySequence, QString> entryOfLetter;
     for (const QAction* action : s.form->PopupMenu1->actions()) {
         if (action->isSeparator())

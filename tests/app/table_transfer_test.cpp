@@ -6,10 +6,13 @@
 #include "menu_rig.h"
 
 #include "app/vehicle_grid.h"
+#include "register/workbook_import.h"
+#include "register/xlsx_export.h"
 
 #include "../support/file_size_limit.h"
 #include "../support/qt_files.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -37,12 +40,18 @@ struct DialogSeen {
     QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
 };
 
-// Answers the file dialog: types `path` into its name field (or keeps the
-// proposed name when `path` is empty) and presses Enter; `cancel` closes it.
+// Answers the file dialog: chooses the file type `filter` (by its place in
+// the list) where one is given, types `path` into its name field (or keeps
+// the proposed name when `path` is empty) and presses Enter; `cancel`
+// closes it.
 class FileDialogAnswer {
 public:
-    explicit FileDialogAnswer(QString path = {}, bool cancel = false)
-        : dialogs_([this, path, cancel](QFileDialog& dialog) {
+    explicit FileDialogAnswer(QString path = {}, bool cancel = false, int filter = -1)
+        : dialogs_([this, path, cancel, filter](QFileDialog& dialog) {
+              if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types && filter >= 0) {
+                  types->setCurrentIndex(filter);
+                  emit types->activated(filter);
+              }
               seen.title = dialog.windowTitle();
               seen.directory = dialog.directory().absolutePath();
               seen.mode = dialog.acceptMode();
@@ -85,6 +94,7 @@ class TableTransferTest : public QObject {
 private slots:
     void initTestCase();
     void exportThroughTheFileDialog();
+    void exportAsWorkbookByItsFileType();
     void failedExportShowsTheErrorBoxAndLeavesNoFile();
     void importAsksFirst_data();
     void importAsksFirst();
@@ -120,6 +130,21 @@ void TableTransferTest::exportThroughTheFileDialog()
                                                          "A-1;Erster;03/2027\r\n"
                                                          "B \xC3\x84rger;\"Kombi; gro\xC3\x9F\";2027/13\r\n"));
     QCOMPARE(s.rig.ReadData(), TwoVehicles);
+}
+
+void TableTransferTest::exportAsWorkbookByItsFileType()
+{
+    StartedForm s;
+    FileDialogAnswer dialog({}, false, 1);
+    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    Run(s, Export, 1);
+    QCOMPARE(dialog.seen.proposedName, QStringLiteral("Fahrzeuge.xlsx"));
+    const QString path = Home(QStringLiteral("Fahrzeuge.xlsx"));
+    QCOMPARE(s.rig.boxes.SeenTexts(), QStringList{QStringLiteral("2 Fahrzeuge wurden nach „%1“ exportiert.").arg(path)});
+    const QByteArray bytes = ReadFile(path);
+    const wagenuhr::TableCells cells = wagenuhr::ReadWorkbook(bytes.toStdString(), "Fahrzeuge.xlsx");
+    QCOMPARE(cells.rows.size(), std::size_t{3});
+    QCOMPARE(cells.rows[1], (std::vector<std::string>{"A-1", "Erster", "2027-03-01"}));
 }
 
 void TableTransferTest::failedExportShowsTheErrorBoxAndLeavesNoFile()
@@ -167,6 +192,25 @@ void TableTransferTest::importAsksFirst_data()
         << (before + QStringList{QStringLiteral("C-3|Dritter|2028/05")});
     QTest::newRow("no changes nothing") << spreadsheet << QStringLiteral("&Nein") << question << TwoVehicles << before;
     QTest::newRow("Enter is no") << spreadsheet << QString() << question << TwoVehicles << before;
+
+    // A workbook, told by its bytes whatever its name.
+    QTemporaryDir scratch;
+    const QString workbook = QDir(scratch.path()).filePath(QStringLiteral("Liste.xlsx"));
+    wagenuhr::VehicleTable exported;
+    exported.SetRowCount(3);
+    const char* cells[3][3] = {{"Kennzeichen", "Fahrzeug", "T\xDCV/HU"}, {"C-3", "Dritter", "2028/05"},
+                               {"A-1", "doppelt", "2030/01"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            exported.SetCell(c, r, cells[r][c]);
+    wagenuhr::ExportWorkbook(exported, workbook.toStdString());
+    QTest::newRow("a workbook")
+        << ReadFile(workbook) << QStringLiteral("&Ja")
+        << QStringLiteral("1 Fahrzeug aus „%1“ wird der Liste hinzugefügt.\n\n1 Zeile wird ausgelassen:\n"
+                          "Zeile 3: A-1 steht schon in der Liste\n\nHinzufügen und speichern?")
+        << QByteArray("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\nA-1,Erster,2027/03\r\n"
+                      "\"B \xC4rger\",\"Kombi; gro\xDF\",2027/13\r\nC-3,Dritter,2028/05\r\n")
+        << (before + QStringList{QStringLiteral("C-3|Dritter|2028/05")});
 
     // The first X comes in; the eleven after it are there by then.
     QByteArray many("Kennzeichen;Fahrzeug;HU\r\nE-5;F\xFCnfter;5.2029\r\nF-6;Sechster;15.06.2029\r\n");

@@ -3,6 +3,8 @@
 // and read back by the table import. Skipped where soffice is not installed.
 #include "register/csv_export.h"
 #include "register/csv_import.h"
+#include "register/workbook_import.h"
+#include "register/xlsx_export.h"
 
 #include "../support/temp_dir.h"
 #include "table_util.h"
@@ -78,6 +80,35 @@ TEST(SpreadsheetRoundTrip, LibreOfficeReadsTheExportAndItsCsvComesBack)
         EXPECT_EQ(import.reasons,
                   std::vector<std::string>{"Zeile 7: F\xC3\xA4lligkeit \xE2\x80\x9E" "2027/13\xE2\x80\x9C nicht lesbar"});
     }
+}
+
+TEST(SpreadsheetRoundTrip, LibreOfficeOpensTheWorkbookWithTheDueMonthsAsDates)
+{
+    if (!HaveSoffice())
+        GTEST_SKIP() << "soffice is not installed";
+    TempDir dir;
+    Rows rows = kVehicles;
+    rows.insert(rows.begin(), {"Kennzeichen", "Fahrzeug", "T\xDCV/HU"});
+    rows.push_back({"007", "alt", "2027/13"});
+    const std::string workbook = dir.File("Fahrzeuge.xlsx");
+    ExportWorkbook(MakeTable(rows), workbook);
+
+    // Shown as the format says, "MM/YYYY" in a German Calc too, a date and
+    // no text (unquoted); the plate keeps its zeros.
+    Convert(dir, workbook, "", "csv:Text - txt - csv (StarCalc):59,34,76,1", dir.File("csv"));
+    const std::string csv = ReadBytes(dir.File("csv/Fahrzeuge.csv"));
+    EXPECT_NE(csv.find("\"AB-CD 123\";\"Auto Mustermann\";11/2015"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"007\";\"alt\";\"2027/13\""), std::string::npos) << csv;
+
+    // Saved by Calc as .ods, a due month is a date cell there: its value is
+    // the day, not the text shown.
+    Convert(dir, workbook, "", "ods", dir.File("ods"));
+    const std::string ods = dir.File("ods/Fahrzeuge.ods");
+    const TableCells cells = ReadWorkbook(ReadBytes(ods), ods);
+    ASSERT_EQ(cells.rows.size(), rows.size());
+    EXPECT_EQ(cells.rows[1], (std::vector<std::string>{"AB-CD 123", "Auto Mustermann", "2015-11-01"}));
+    EXPECT_EQ(cells.rows[2][2], "2027-03-01");
+    EXPECT_EQ(cells.rows.back(), (std::vector<std::string>{"007", "alt", "2027/13"}));
 }
 
 }  // namespace

@@ -384,9 +384,9 @@ void DailyReminderTest::programSendsTheNotificationOnceADay()
              QStringLiteral("2 Fahrzeuge sind diesen Monat fällig, 1 ist überfällig"));
     const QString month = QDate::currentDate().toString(QStringLiteral("MM/yyyy"));
     QCOMPARE(call[QStringLiteral("body")].toString(),
-             QStringLiteral("AB-CD 123 (Auto Mustermann): fällig 11/2015, überfällig\n"
-                            "B-Ä 2 (Kombi, grün): fällig %1\n"
-                            "C-3 (Lieferwagen): fällig %1")
+             QStringLiteral("B-Ä 2 (Kombi, grün): fällig %1\n"
+                            "C-3 (Lieferwagen): fällig %1\n"
+                            "AB-CD 123 (Auto Mustermann): fällig 11/2015, überfällig")
                  .arg(month));
     QCOMPARE(call[QStringLiteral("actions")].toArray(), QJsonArray({QStringLiteral("default"), QStringLiteral("Öffnen")}));
     QCOMPARE(call[QStringLiteral("hints")].toObject(),

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <memory>
 
 namespace wagenuhr {
@@ -163,6 +164,9 @@ public:
         look.setSingleShot(true);
         QObject::connect(&look, &QTimer::timeout, &notification_, &DesktopNotification::StopWaiting);
         for (;;) {
+            // The register read for the look is freed; the heap gives its
+            // free pages back to the system, as the wait may last days.
+            malloc_trim(0);
             look.start(setup_.clock.untilNextLook());
             const NotificationAnswer answer = notification_.Wait();
             switch (answer.kind) {

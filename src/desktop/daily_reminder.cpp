@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <malloc.h>
@@ -106,10 +105,9 @@ QString StartWindow(const QString& program, const QString& token)
     // stream under the service, so that a window that fails to start says
     // why there. Whoever reads it (a terminal, a pipe) may be gone while the
     // window is open: a write to a closed pipe must give an error, not end
-    // the window, so SIGPIPE is ignored, which the window inherits.
+    // the window, and so the program ignores SIGPIPE (FRISTWART.cpp).
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    std::signal(SIGPIPE, SIG_IGN);
     if (process.startDetached())
         return {};
     return process.errorString();
@@ -178,8 +176,8 @@ public:
             case NotificationAnswer::Kind::Closed:
                 return {status, {}};
             case NotificationAnswer::Kind::Gone:
-                return {status, "Wagenuhr: Der Benachrichtigungsdienst hat den Sitzungsbus verlassen, mit ihm die "
-                                "Benachrichtigung."};
+                return {status, "Wagenuhr: Der Benachrichtigungsdienst ist nicht mehr auf dem Sitzungsbus; die "
+                                "Benachrichtigung ist mit ihm fort."};
             case NotificationAnswer::Kind::NoAnswer:
                 break;
             }

@@ -46,7 +46,8 @@ DesktopNotification::DesktopNotification(const QDBusConnection& bus, QObject* pa
         return;
     // A server that leaves the bus takes its notifications with it.
     server_ = new QDBusServiceWatcher(Service, bus_, QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(server_, &QDBusServiceWatcher::serviceUnregistered, this, [this] { Answer({NotificationAnswer::Kind::Gone, {}}); });
+    connect(server_, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this] { Answer({NotificationAnswer::Kind::Gone, {}}); });
     // libdbus tells of a bus that went away by this signal on the local path.
     bus_.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
                  QStringLiteral("Disconnected"), this, SLOT(OnBusDisconnected()));

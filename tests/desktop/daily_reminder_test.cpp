@@ -223,8 +223,8 @@ class DailyReminderTest : public QObject {
 private slots:
     void clickStartsTheWindowWithTheToken_data();
     void clickStartsTheWindowWithTheToken();
-    void closedStartsNothing();
-    void lateClickStillOpensTheWindow();
+    void answerDecidesWhetherTheWindowOpens_data();
+    void answerDecidesWhetherTheWindowOpens();
     void dayChangeLooksAgainAndReplacesTheNotification();
     void serverThatLeavesEndsTheWait();
     void withoutADisplayNoOpenIsOffered_data();
@@ -304,39 +304,28 @@ void DailyReminderTest::clickStartsTheWindowWithTheToken()
     QCOMPARE(variables.contains(QStringLiteral("XDG_ACTIVATION_TOKEN")), !token.isEmpty());
 }
 
-void DailyReminderTest::closedStartsNothing()
+void DailyReminderTest::answerDecidesWhetherTheWindowOpens_data()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    WriteFile(dir.filePath(QStringLiteral("Fahrzeuge.dat")), SomeDue());
-    const QString program = EnvironmentWriter(dir);
-    const QString log = dir.filePath(QStringLiteral("notify.log"));
-    // Closed, after a click on another notification.
-    const StandIn server(log, {QStringLiteral("close")});
-    QVERIFY(server.Ready());
+    QTest::addColumn<QStringList>("answer");
+    QTest::addColumn<bool>("opens");
 
-    const wagenuhr::DailyReminderResult result = RunHere(dir, program);
-    QCOMPARE(result.status, 0);
-    QCOMPARE(QString::fromStdString(result.line), QString());
-    QCOMPARE(NotifyCalls(log).size(), 1);
-    // Told, so recorded, whatever the answer.
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("state/Wagenuhr/Erinnerung"))));
-    // A program started would have written its file by now.
-    QTest::qWait(500);
-    QVERIFY(!QFile::exists(program + QStringLiteral(".env")));
+    QTest::newRow("closed, after a click on another notification") << QStringList{QStringLiteral("close")} << false;
+    QTest::newRow("clicked long after it came")
+        << QStringList{QStringLiteral("late-click"), QStringLiteral("1500")} << true;
 }
 
-void DailyReminderTest::lateClickStillOpensTheWindow()
+void DailyReminderTest::answerDecidesWhetherTheWindowOpens()
 {
+    QFETCH(QStringList, answer);
+    QFETCH(bool, opens);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     WriteFile(dir.filePath(QStringLiteral("Fahrzeuge.dat")), SomeDue());
     const QString program = EnvironmentWriter(dir);
     const QString log = dir.filePath(QStringLiteral("notify.log"));
-    const StandIn server(log, {QStringLiteral("late-click"), QStringLiteral("1500")});
+    const StandIn server(log, answer);
     QVERIFY(server.Ready());
 
-    // The click comes after many looks at the day: no timer ends the wait.
     int looks = 0;
     const wagenuhr::CalendarDay today = wagenuhr::LocalDay();
     const wagenuhr::ReminderClock clock{[&] {
@@ -347,9 +336,18 @@ void DailyReminderTest::lateClickStillOpensTheWindow()
     const wagenuhr::DailyReminderResult result = RunHere(dir, program, clock);
     QCOMPARE(result.status, 0);
     QCOMPARE(QString::fromStdString(result.line), QString());
-    QVERIFY2(looks > 5, qPrintable(QString::number(looks)));
     QCOMPARE(NotifyCalls(log).size(), 1);
-    QVERIFY(WaitFor([&] { return QFile::exists(program + QStringLiteral(".env")); }));
+    // Told, so recorded, whatever the answer.
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("state/Wagenuhr/Erinnerung"))));
+    if (opens) {
+        // The click came after many looks at the day: no timer ends the wait.
+        QVERIFY2(looks > 5, qPrintable(QString::number(looks)));
+        QVERIFY(WaitFor([&] { return QFile::exists(program + QStringLiteral(".env")); }));
+    } else {
+        // A program started would have written its file by now.
+        QTest::qWait(500);
+        QVERIFY(!QFile::exists(program + QStringLiteral(".env")));
+    }
 }
 
 void DailyReminderTest::dayChangeLooksAgainAndReplacesTheNotification()
@@ -434,7 +432,8 @@ void DailyReminderTest::serverThatLeavesEndsTheWait()
     QVERIFY2(looks < Enough, qPrintable(QString::number(looks)));
     QCOMPARE(result.status, 0);
     QCOMPARE(QString::fromStdString(result.line),
-             QStringLiteral("Wagenuhr: Der Benachrichtigungsdienst hat den Sitzungsbus verlassen, mit ihm die Benachrichtigung."));
+             QStringLiteral("Wagenuhr: Der Benachrichtigungsdienst ist nicht mehr auf dem Sitzungsbus; die "
+                            "Benachrichtigung ist mit ihm fort."));
 }
 
 void DailyReminderTest::withoutADisplayNoOpenIsOffered_data()
@@ -792,10 +791,11 @@ void DailyReminderTest::programClickOpensItsWindowWithTheToken()
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Run run = RunProgram(dir, Bus::StandIn, offscreen);
     QCOMPARE(run.status, 0);
-    // The check says nothing on standard error, and neither does the window
-    // it started: that keeps none of the check's standard files, which are
-    // closed once the check has ended.
-    QCOMPARE(run.line, QString());
+    // The check says nothing on standard error. The window it started keeps
+    // that standard error; what it writes there (Qt's warnings on the
+    // offscreen platform) is the window's own.
+    for (const QString& line : run.line.split(u'\n', Qt::SkipEmptyParts))
+        QVERIFY2(!line.startsWith(QStringLiteral("Wagenuhr:")), qPrintable(line));
 
     // The window's process is the program's copy, started without an
     // argument; it runs until it is ended here. A process of the copy with
@@ -820,7 +820,13 @@ void DailyReminderTest::programClickOpensItsWindowWithTheToken()
         60000));
     const QString proc = QStringLiteral("/proc/%1/").arg(window);
     const QByteArray environment = ReadFile(proc + QStringLiteral("environ"));
+    const QByteArray status = ReadFile(proc + QStringLiteral("status"));
     ::kill(window, SIGKILL);
+    // A write to the check's standard error once its reader is gone gives
+    // the window an error, not its end: it ignores SIGPIPE.
+    const qsizetype ignored = status.indexOf("SigIgn:\t");
+    QVERIFY(ignored >= 0);
+    QVERIFY(status.mid(ignored + 8, 16).toULongLong(nullptr, 16) & (1ULL << (SIGPIPE - 1)));
     QVERIFY(environment.split('\0').contains("XDG_ACTIVATION_TOKEN=tok-9"));
     QVERIFY(environment.split('\0').contains("DESKTOP_STARTUP_ID=tok-9"));
 }

@@ -77,7 +77,8 @@ public slots:
 
     void CloseNotification(uint id)
     {
-        Log({{QStringLiteral("call"), QStringLiteral("CloseNotification")}, {QStringLiteral("id"), static_cast<qint64>(id)}});
+        Log({{QStringLiteral("call"), QStringLiteral("CloseNotification")},
+             {QStringLiteral("id"), static_cast<qint64>(id)}});
         emit NotificationClosed(id, 3);
     }
 

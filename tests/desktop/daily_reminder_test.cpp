@@ -820,13 +820,18 @@ void DailyReminderTest::programClickOpensItsWindowWithTheToken()
         60000));
     const QString proc = QStringLiteral("/proc/%1/").arg(window);
     const QByteArray environment = ReadFile(proc + QStringLiteral("environ"));
-    const QByteArray status = ReadFile(proc + QStringLiteral("status"));
-    ::kill(window, SIGKILL);
     // A write to the check's standard error once its reader is gone gives
-    // the window an error, not its end: it ignores SIGPIPE.
-    const qsizetype ignored = status.indexOf("SigIgn:\t");
-    QVERIFY(ignored >= 0);
-    QVERIFY(status.mid(ignored + 8, 16).toULongLong(nullptr, 16) & (1ULL << (SIGPIPE - 1)));
+    // the window an error, not its end: it ignores SIGPIPE from the start of
+    // its main function on, which may come a moment after it was found.
+    const bool ignoresSigpipe = WaitFor(
+        [&] {
+            const QByteArray status = ReadFile(proc + QStringLiteral("status"));
+            const qsizetype ignored = status.indexOf("SigIgn:\t");
+            return ignored >= 0 && (status.mid(ignored + 8, 16).toULongLong(nullptr, 16) & (1ULL << (SIGPIPE - 1)));
+        },
+        60000);
+    ::kill(window, SIGKILL);
+    QVERIFY(ignoresSigpipe);
     QVERIFY(environment.split('\0').contains("XDG_ACTIVATION_TOKEN=tok-9"));
     QVERIFY(environment.split('\0').contains("DESKTOP_STARTUP_ID=tok-9"));
 }

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,6 +49,10 @@ std::string NoWindowLine(const std::optional<wagenuhr::LoginCount>& login, const
 
 int main(int argc, char* argv[])
 {
+    // The window that a click on the daily reminder starts keeps the
+    // reminder's standard error, whose reader may be gone while the window is
+    // open: a write there must fail, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
     // The first argument as the process received it, before Qt takes its own
     // options out of the list.
     const std::string firstArgument = argc > 1 ? argv[1] : "";

@@ -6,9 +6,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QEventLoop>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 
 namespace wagenuhr {
@@ -20,8 +20,8 @@ const QString Interface = QStringLiteral("org.freedesktop.Notifications");
 
 // The urgency hint's levels are bytes: 0 low, 1 normal, 2 critical.
 constexpr uchar NormalUrgency = 1;
-// An expiry of -1 leaves the time the notification stays to the server.
-constexpr int ServerDefaultExpiry = -1;
+// An expiry of 0: the notification stays until the user acts on it.
+constexpr int NeverExpires = 0;
 
 QDBusMessage Call(const QString& method)
 {
@@ -45,6 +45,13 @@ DesktopNotification::DesktopNotification(const QDBusConnection& bus, QObject* pa
 {
     if (!bus_.isConnected())
         return;
+    // A server that leaves the bus takes its notifications with it.
+    server_ = new QDBusServiceWatcher(Service, bus_, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(server_, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this] { Answer({NotificationAnswer::Kind::Gone, {}}); });
+    // libdbus tells of a bus that went away by this signal on the local path.
+    bus_.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                 QStringLiteral("Disconnected"), this, SLOT(OnBusDisconnected()));
     bus_.connect(Service, Path, Interface, QStringLiteral("ActivationToken"), this,
                  SLOT(OnActivationToken(uint, QString)));
     bus_.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
@@ -68,7 +75,7 @@ QString DesktopNotification::WhyNotShown() const
     return QStringLiteral("kein Benachrichtigungsdienst auf dem Sitzungsbus");
 }
 
-QString DesktopNotification::Show(const QString& summary, const QString& body)
+QString DesktopNotification::Show(const QString& summary, const QString& body, bool offerOpen)
 {
     const QDBusReply<QStringList> capabilities = bus_.call(Call(QStringLiteral("GetCapabilities")));
     const bool markup = capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup"));
@@ -78,9 +85,10 @@ QString DesktopNotification::Show(const QString& summary, const QString& body)
         {QStringLiteral("desktop-entry"), QString::fromLatin1(ApplicationId)},
         {QStringLiteral("urgency"), QVariant::fromValue(NormalUrgency)},
     };
-    notify << QString::fromUtf8(ApplicationTitle) << uint{0} << QString::fromLatin1(ApplicationId) << summary
-           << (markup ? EscapedMarkup(body) : body) << QStringList{QStringLiteral("default"), QStringLiteral("Öffnen")}
-           << hints << ServerDefaultExpiry;
+    const QStringList actions =
+        offerOpen ? QStringList{QStringLiteral("default"), QStringLiteral("Öffnen")} : QStringList{};
+    notify << QString::fromUtf8(ApplicationTitle) << id_.value_or(0) << QString::fromLatin1(ApplicationId) << summary
+           << (markup ? EscapedMarkup(body) : body) << actions << hints << NeverExpires;
     const QDBusMessage reply = bus_.call(notify);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return ServerError(reply);
@@ -91,16 +99,36 @@ QString DesktopNotification::Show(const QString& summary, const QString& body)
     return {};
 }
 
-NotificationAnswer DesktopNotification::WaitForAnswer(std::chrono::milliseconds limit)
+void DesktopNotification::Close()
+{
+    if (!id_)
+        return;
+    QDBusMessage close = Call(QStringLiteral("CloseNotification"));
+    close << *id_;
+    bus_.call(close);
+    id_.reset();
+}
+
+NotificationAnswer DesktopNotification::Wait()
 {
     if (!answer_ && id_) {
         QEventLoop loop;
-        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
         waiting_ = &loop;
         loop.exec();
         waiting_ = nullptr;
     }
     return answer_.value_or(NotificationAnswer{});
+}
+
+void DesktopNotification::StopWaiting()
+{
+    if (waiting_)
+        waiting_->quit();
+}
+
+void DesktopNotification::OnBusDisconnected()
+{
+    Answer({NotificationAnswer::Kind::Gone, {}});
 }
 
 void DesktopNotification::OnActivationToken(uint id, const QString& token)

@@ -2,15 +2,18 @@
 // interface (org.freedesktop.Notifications on the session bus), and the
 // user's answer to it: a click on it, which the server reports as its
 // "default" action, or its closing.
+//
+// The notification stays until the user acts on it (an expiry of 0); one
+// object shows at most one notification, which a later Show replaces.
 #pragma once
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
-#include <chrono>
 #include <optional>
 
+class QDBusServiceWatcher;
 class QEventLoop;
 
 namespace wagenuhr {
@@ -19,8 +22,9 @@ namespace wagenuhr {
 struct NotificationAnswer {
     enum class Kind {
         Clicked,   // the "default" action: open the window
-        Closed,    // closed by the user, or expired
-        NoAnswer,  // neither within the time waited
+        Closed,    // closed, by the user or the server
+        Gone,      // the server left the bus, or the bus went away, and the notification with it
+        NoAnswer,  // none yet: the wait was ended by StopWaiting
     };
     Kind kind = Kind::NoAnswer;
     // With Clicked: the activation token the server sent for the click (on
@@ -40,24 +44,33 @@ public:
     // interface's name or that the bus can start. "" where one can be.
     QString WhyNotShown() const;
 
-    // Sends the notification: the program's name, icon and menu entry, the
-    // summary, the body (escaped where the server reads markup) and the
-    // "default" action "Öffnen". Returns "" or, where the server refuses it,
-    // why (as for WhyNotShown).
-    QString Show(const QString& summary, const QString& body);
+    // Sends the notification, or replaces the one shown: the program's name,
+    // icon and menu entry, the summary, the body (escaped where the server
+    // reads markup) and, with `offerOpen`, the "default" action "Öffnen".
+    // Returns "" or, where the server refuses it, why (as for WhyNotShown).
+    QString Show(const QString& summary, const QString& body, bool offerOpen);
 
-    // Waits for the user's answer to the notification shown, at most `limit`.
-    NotificationAnswer WaitForAnswer(std::chrono::milliseconds limit);
+    // Takes the notification shown off the screen.
+    void Close();
+
+    // Waits for the user's answer to the notification shown, for as long as
+    // it is shown, or until StopWaiting.
+    NotificationAnswer Wait();
+
+    // Ends the current Wait, if any, without an answer.
+    void StopWaiting();
 
 private slots:
     void OnActivationToken(uint id, const QString& token);
     void OnActionInvoked(uint id, const QString& action);
     void OnNotificationClosed(uint id, uint reason);
+    void OnBusDisconnected();
 
 private:
     void Answer(NotificationAnswer answer);
 
     QDBusConnection bus_;
+    QDBusServiceWatcher* server_ = nullptr;
     std::optional<uint> id_;
     QString token_;
     std::optional<NotificationAnswer> answer_;

@@ -221,8 +221,9 @@ std::string ReminderServiceText(const std::string& program, const std::string& s
            "ExecStart=" +
            *command +
            "\n"
-           "# The reminder waits a while for a click on its notification.\n"
-           "TimeoutStartSec=15min\n"
+           "# The reminder waits for a click on its notification as long as it is\n"
+           "# shown, for days if need be: no time limit ends the start.\n"
+           "TimeoutStartSec=infinity\n"
            "# The window that a click opens outlives the reminder: when the reminder\n"
            "# ends, only its own process is stopped, not the window it started.\n"
            "KillMode=process\n";

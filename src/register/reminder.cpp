@@ -60,10 +60,35 @@ std::string Shown(std::string_view cell)
 
 std::string Vehicles(int count)
 {
-    return std::to_string(count) + (count == 1 ? " Fahrzeug ist" : " Fahrzeuge sind");
+    return GroupedCount(count) + (count == 1 ? " Fahrzeug ist" : " Fahrzeuge sind");
+}
+
+std::string VehicleLine(const DueVehicle& v)
+{
+    std::string line = Shown(v.plate);
+    if (const std::string description = Shown(v.description); !description.empty())
+        line += (line.empty() ? "(" : " (") + description + ")";
+    char month[32];
+    std::snprintf(month, sizeof month, "%02d/%04d", v.due.month, v.due.year);
+    line += std::string(line.empty() ? "" : ": ") + "fällig " + month;
+    if (v.state == DueState::Overdue)
+        line += ", überfällig";
+    return line;
 }
 
 }  // namespace
+
+std::string GroupedCount(long long count)
+{
+    const std::string digits = std::to_string(count < 0 ? -count : count);
+    std::string grouped = count < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += '.';
+        grouped += digits[i];
+    }
+    return grouped;
+}
 
 bool IsDailyReminder(const std::string& firstArgument)
 {
@@ -117,7 +142,7 @@ ReminderCheck CheckForReminder(const std::string& dataFile, YearMonth today)
 std::string ReminderSummary(int dueThisMonth, int overdue)
 {
     if (dueThisMonth > 0 && overdue > 0)
-        return Vehicles(dueThisMonth) + " diesen Monat fällig, " + std::to_string(overdue) +
+        return Vehicles(dueThisMonth) + " diesen Monat fällig, " + GroupedCount(overdue) +
                (overdue == 1 ? " ist" : " sind") + " überfällig";
     if (dueThisMonth > 0)
         return Vehicles(dueThisMonth) + " diesen Monat fällig";
@@ -128,24 +153,22 @@ std::string ReminderSummary(int dueThisMonth, int overdue)
 
 std::vector<std::string> ReminderBodyLines(const std::vector<DueVehicle>& vehicles)
 {
+    // In the order of the summary: this month's vehicles, then the overdue,
+    // each in the order of the check.
+    std::vector<const DueVehicle*> ordered;
+    ordered.reserve(vehicles.size());
+    for (const DueState state : {DueState::DueThisMonth, DueState::Overdue})
+        for (const DueVehicle& v : vehicles)
+            if (v.state == state)
+                ordered.push_back(&v);
     std::vector<std::string> lines;
-    const std::size_t named = std::min(vehicles.size(), NamedVehicles);
-    for (std::size_t i = 0; i < named; ++i) {
-        const DueVehicle& v = vehicles[i];
-        std::string line = Shown(v.plate);
-        if (const std::string description = Shown(v.description); !description.empty())
-            line += (line.empty() ? "(" : " (") + description + ")";
-        char month[32];
-        std::snprintf(month, sizeof month, "%02d/%04d", v.due.month, v.due.year);
-        line += std::string(line.empty() ? "" : ": ") + "fällig " + month;
-        if (v.state == DueState::Overdue)
-            line += ", überfällig";
-        lines.push_back(std::move(line));
-    }
-    if (const std::size_t more = vehicles.size() - named; more == 1)
+    const std::size_t named = std::min(ordered.size(), NamedVehicles);
+    for (std::size_t i = 0; i < named; ++i)
+        lines.push_back(VehicleLine(*ordered[i]));
+    if (const std::size_t more = ordered.size() - named; more == 1)
         lines.push_back("und 1 weiteres Fahrzeug");
     else if (more > 1)
-        lines.push_back("und " + std::to_string(more) + " weitere Fahrzeuge");
+        lines.push_back("und " + GroupedCount(static_cast<long long>(more)) + " weitere Fahrzeuge");
     return lines;
 }
 

@@ -52,19 +52,25 @@ struct ReminderCheck {
 // its check.
 ReminderCheck CheckForReminder(const std::string& dataFile, YearMonth today);
 
+// A count as German text writes it, its digits grouped in threes by full
+// stops: "1.501".
+std::string GroupedCount(long long count);
+
 // The notification's summary with the counts (UTF-8), as
 // "2 Fahrzeuge sind diesen Monat fällig, 1 ist überfällig",
-// "1 Fahrzeug ist diesen Monat fällig" or "3 Fahrzeuge sind überfällig".
+// "1 Fahrzeug ist diesen Monat fällig" or "1.501 Fahrzeuge sind überfällig".
 // Both counts 0 give "".
 std::string ReminderSummary(int dueThisMonth, int overdue);
 
 // The most vehicles the notification names.
 inline constexpr std::size_t NamedVehicles = 5;
 
-// The notification's body as lines (UTF-8): the first NamedVehicles
-// vehicles, each "AB-CD 123 (Auto Mustermann): fällig 11/2015, überfällig"
-// (a blank description left out), then how many more there are
-// ("und 1 weiteres Fahrzeug", "und 3 weitere Fahrzeuge").
+// The notification's body as lines (UTF-8), in the summary's order: the
+// vehicles due this month, then the overdue, each kind in the order of
+// `vehicles`. The first NamedVehicles of them, each
+// "AB-CD 123 (Auto Mustermann): fällig 11/2015, überfällig" (a blank
+// description left out), then how many more there are
+// ("und 1 weiteres Fahrzeug", "und 1.496 weitere Fahrzeuge").
 std::vector<std::string> ReminderBodyLines(const std::vector<DueVehicle>& vehicles);
 
 }  // namespace wagenuhr

@@ -104,6 +104,11 @@ std::vector<std::string> ReminderKeys(const std::vector<DueVehicle>& vehicles, Y
     return keys;
 }
 
+std::vector<std::string> UnreadableRegisterKeys(const std::string& error, CalendarDay day)
+{
+    return {Hash({"nicht lesbar", DayText(day), error})};
+}
+
 bool ShouldTell(const std::optional<ReminderRecord>& record, const std::vector<std::string>& keys, CalendarDay today)
 {
     if (!record)

@@ -2,7 +2,7 @@
 // nagging.
 //
 // The same vehicles are told at most once a day and again only after a
-// week; a vehicle that was not among those told (one newly due, or any in a
+// week, a register that cannot be read once a day; a vehicle that was not among those told (one newly due, or any in a
 // new month) is told at the next check. The record holds the day of the last
 // notification and one key per vehicle told; a key is a hash of the month of
 // the check, the plate and the due date, so the record stays small and holds
@@ -51,6 +51,11 @@ struct ReminderRecord {
 
 // The sorted keys of `vehicles` in a check in `month`.
 std::vector<std::string> ReminderKeys(const std::vector<DueVehicle>& vehicles, YearMonth month);
+
+// The key of a register that cannot be read for `error`, told on `day`: a
+// key of its own each day, so that the error is told once a day, unlike the
+// same vehicles, and at once when its message changes.
+std::vector<std::string> UnreadableRegisterKeys(const std::string& error, CalendarDay day);
 
 // True when the vehicles with `keys` are to be told `today`, after what
 // `record` says was told (nothing: no record). Told again are: a key that

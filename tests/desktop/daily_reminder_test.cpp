@@ -1,11 +1,14 @@
 // The daily check with a stand-in notification server on a private session
 // bus (the test runs under dbus-run-session): what Notify receives, the
-// record that keeps the same vehicles from being told twice, the click that
-// starts the window's program with the activation token, and the built
-// program's status and line where no notification can be shown.
+// record that keeps the same vehicles from being told twice, the wait that
+// lasts as long as the notification is shown and looks again when the day
+// changes, the click that starts the window's program with the activation
+// token, and the built program's status and line where no notification can
+// be shown.
 #include "desktop/daily_reminder.h"
 
 #include "../support/qt_files.h"
+#include "../support/scoped_env.h"
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -21,9 +24,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using wagenuhr::test::ReadFile;
@@ -93,22 +98,74 @@ public:
     StandIn& operator=(const StandIn&) = delete;
 
     bool Ready() const { return ready_; }
+    void Stop() { process_.terminate(); }
 
 private:
     QProcess process_;
     bool ready_ = false;
 };
 
-// The Notify calls the stand-in logged.
-QList<QJsonObject> NotifyCalls(const QString& log)
+// The calls of `method` the stand-in logged.
+QList<QJsonObject> Calls(const QString& log, const QString& method)
 {
     QFile file(log);
     QList<QJsonObject> calls;
     if (!file.open(QIODevice::ReadOnly))
         return calls;
-    while (!file.atEnd())
-        calls << QJsonDocument::fromJson(file.readLine()).object();
+    while (!file.atEnd()) {
+        const QJsonObject call = QJsonDocument::fromJson(file.readLine()).object();
+        if (call[QStringLiteral("call")].toString() == method)
+            calls << call;
+    }
     return calls;
+}
+
+QList<QJsonObject> NotifyCalls(const QString& log)
+{
+    return Calls(log, QStringLiteral("Notify"));
+}
+
+// A clock whose day stays the same, and that looks often.
+wagenuhr::ReminderClock SameDay(wagenuhr::CalendarDay day = wagenuhr::LocalDay())
+{
+    return {[day] { return day; }, [] { return 50ms; }};
+}
+
+// Standard error of this process, and so of the processes it starts, goes to
+// a file for as long as the object lives.
+class StandardErrorToFile {
+public:
+    explicit StandardErrorToFile(const QString& path)
+    {
+        std::fflush(stderr);
+        old_ = ::dup(STDERR_FILENO);
+        const int file = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StandardErrorToFile()
+    {
+        std::fflush(stderr);
+        ::dup2(old_, STDERR_FILENO);
+        ::close(old_);
+    }
+    StandardErrorToFile(const StandardErrorToFile&) = delete;
+    StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+
+private:
+    int old_ = -1;
+};
+
+// A window program that writes `line` to standard error and ends with 1.
+QString FailingWindow(const QTemporaryDir& dir, const QByteArray& line)
+{
+    const QString path = dir.filePath(QStringLiteral("kaputt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("#!/bin/sh\necho '" + line + "' >&2\nexit 1\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }
 
 // A window program that writes its environment to "<its path>.env" and ends.
@@ -156,33 +213,44 @@ class DailyReminderTest : public QObject {
 private slots:
     void clickStartsTheWindowWithTheToken_data();
     void clickStartsTheWindowWithTheToken();
-    void closedOrUnansweredStartsNothing_data();
-    void closedOrUnansweredStartsNothing();
+    void answerDecidesWhetherTheWindowOpens_data();
+    void answerDecidesWhetherTheWindowOpens();
+    void dayChangeLooksAgainAndReplacesTheNotification();
+    void serverThatLeavesEndsTheWait();
+    void withoutADisplayNoOpenIsOffered_data();
+    void withoutADisplayNoOpenIsOffered();
     void bodyIsEscapedForAServerThatReadsMarkup_data();
     void bodyIsEscapedForAServerThatReadsMarkup();
     void recordThatCannotBeWrittenIsSaid();
+    void windowThatCannotBeStartedIsSaid_data();
     void windowThatCannotBeStartedIsSaid();
 
     void programSendsTheNotificationOnceADay();
     void programEndsWithoutANotification_data();
     void programEndsWithoutANotification();
+    void programTellsOfARegisterItCannotRead_data();
+    void programTellsOfARegisterItCannotRead();
     void programClickOpensItsWindowWithTheToken();
 
 private:
-    // Runs the check in this process against the stand-in's answer.
+    // Runs the check in this process against the stand-in's answer; the
+    // lines it says while it runs go to `lines`.
     wagenuhr::DailyReminderResult RunHere(const QTemporaryDir& dir, const QString& program,
-                                          std::chrono::milliseconds wait = 20s);
+                                          const wagenuhr::ReminderClock& clock = SameDay(),
+                                          QStringList* lines = nullptr);
     // Runs a copy of the built program, with its register next to it.
     Run RunProgram(const QTemporaryDir& dir, Bus bus, const QProcessEnvironment& extra = {});
 };
 
 wagenuhr::DailyReminderResult DailyReminderTest::RunHere(const QTemporaryDir& dir, const QString& program,
-                                                         std::chrono::milliseconds wait)
+                                                         const wagenuhr::ReminderClock& clock, QStringList* lines)
 {
     wagenuhr::DailyReminderSetup setup{dir.filePath(QStringLiteral("Fahrzeuge.dat")).toStdString(),
-                                       wagenuhr::LocalDay(),
                                        dir.filePath(QStringLiteral("state/Wagenuhr/Erinnerung")).toStdString(),
-                                       program, wait};
+                                       program, clock, [lines](const std::string& line) {
+                                           if (lines)
+                                               *lines << QString::fromStdString(line);
+                                       }};
     int argc = 1;
     char name[] = "daily_reminder_test";
     char* argv[] = {name, nullptr};
@@ -226,33 +294,187 @@ void DailyReminderTest::clickStartsTheWindowWithTheToken()
     QCOMPARE(variables.contains(QStringLiteral("XDG_ACTIVATION_TOKEN")), !token.isEmpty());
 }
 
-void DailyReminderTest::closedOrUnansweredStartsNothing_data()
+void DailyReminderTest::answerDecidesWhetherTheWindowOpens_data()
 {
-    QTest::addColumn<QString>("answer");
-    QTest::newRow("closed, after a click on another notification") << "close";
-    QTest::newRow("no answer within the wait") << "none";
+    QTest::addColumn<QStringList>("answer");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("closed, after a click on another notification") << QStringList{QStringLiteral("close")} << false;
+    QTest::newRow("clicked long after it came")
+        << QStringList{QStringLiteral("late-click"), QStringLiteral("1500")} << true;
 }
 
-void DailyReminderTest::closedOrUnansweredStartsNothing()
+void DailyReminderTest::answerDecidesWhetherTheWindowOpens()
 {
-    QFETCH(QString, answer);
+    QFETCH(QStringList, answer);
+    QFETCH(bool, opens);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     WriteFile(dir.filePath(QStringLiteral("Fahrzeuge.dat")), SomeDue());
     const QString program = EnvironmentWriter(dir);
     const QString log = dir.filePath(QStringLiteral("notify.log"));
-    const StandIn server(log, {answer});
+    const StandIn server(log, answer);
     QVERIFY(server.Ready());
 
-    const wagenuhr::DailyReminderResult result = RunHere(dir, program, 300ms);
+    int looks = 0;
+    const wagenuhr::CalendarDay today = wagenuhr::LocalDay();
+    const wagenuhr::ReminderClock clock{[&] {
+                                            ++looks;
+                                            return today;
+                                        },
+                                        [] { return 50ms; }};
+    const wagenuhr::DailyReminderResult result = RunHere(dir, program, clock);
     QCOMPARE(result.status, 0);
     QCOMPARE(QString::fromStdString(result.line), QString());
     QCOMPARE(NotifyCalls(log).size(), 1);
     // Told, so recorded, whatever the answer.
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("state/Wagenuhr/Erinnerung"))));
-    // A program started would have written its file by now.
-    QTest::qWait(500);
-    QVERIFY(!QFile::exists(program + QStringLiteral(".env")));
+    if (opens) {
+        // The click came after many looks at the day: no timer ends the wait.
+        QVERIFY2(looks > 5, qPrintable(QString::number(looks)));
+        QVERIFY(WaitFor([&] { return QFile::exists(program + QStringLiteral(".env")); }));
+    } else {
+        // A program started would have written its file by now.
+        QTest::qWait(500);
+        QVERIFY(!QFile::exists(program + QStringLiteral(".env")));
+    }
+}
+
+void DailyReminderTest::dayChangeLooksAgainAndReplacesTheNotification()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("Fahrzeuge.dat"));
+    WriteFile(data, Register({"A-1,Bus,2030/05"}));
+    const QString log = dir.filePath(QStringLiteral("notify.log"));
+    const StandIn server(log, {QStringLiteral("none")});
+    QVERIFY(server.Ready());
+
+    // The day at the start and at each look after it.
+    const QList<wagenuhr::CalendarDay> days{
+        {2030, 5, 10},  // told: due this month
+        {2030, 5, 10},  // the same day
+        {2030, 5, 11},  // the same vehicle, told yesterday: nothing new
+        {2030, 5, 17},  // a week later: told again
+        {2030, 6, 1},   // a new month: overdue now, told
+        {2030, 6, 2},   // the vehicle has passed its inspection: nothing due
+    };
+    int looks = 0;
+    const wagenuhr::ReminderClock clock{[&] {
+                                            const wagenuhr::CalendarDay day = days.value(looks, days.back());
+                                            if (looks++ == days.size() - 1)
+                                                WriteFile(data, Register({"A-1,Bus,2032/05"}));
+                                            return day;
+                                        },
+                                        [] { return 50ms; }};
+    QStringList lines;
+    const wagenuhr::DailyReminderResult result = RunHere(dir, EnvironmentWriter(dir), clock, &lines);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(QString::fromStdString(result.line), QString());
+    QCOMPARE(lines, QStringList());
+    QCOMPARE(looks, days.size());
+
+    const QList<QJsonObject> calls = NotifyCalls(log);
+    QCOMPARE(calls.size(), 3);
+    const qint64 id = calls[0][QStringLiteral("id")].toInteger();
+    QCOMPARE(calls[0][QStringLiteral("replaces_id")].toInteger(), 0);
+    QCOMPARE(calls[0][QStringLiteral("summary")].toString(), QStringLiteral("1 Fahrzeug ist diesen Monat fällig"));
+    QCOMPARE(calls[1][QStringLiteral("replaces_id")].toInteger(), id);
+    QCOMPARE(calls[1][QStringLiteral("summary")].toString(), QStringLiteral("1 Fahrzeug ist diesen Monat fällig"));
+    QCOMPARE(calls[2][QStringLiteral("replaces_id")].toInteger(), id);
+    QCOMPARE(calls[2][QStringLiteral("summary")].toString(), QStringLiteral("1 Fahrzeug ist überfällig"));
+    QCOMPARE(calls[2][QStringLiteral("body")].toString(), QStringLiteral("A-1 (Bus): fällig 05/2030, überfällig"));
+    // Nothing due any more: the notification is taken away.
+    const QList<QJsonObject> closed = Calls(log, QStringLiteral("CloseNotification"));
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed[0][QStringLiteral("id")].toInteger(), id);
+    const std::optional<wagenuhr::ReminderRecord> record =
+        wagenuhr::ReadReminderRecord(dir.filePath(QStringLiteral("state/Wagenuhr/Erinnerung")).toStdString());
+    QVERIFY(record);
+    QVERIFY(record->told == (wagenuhr::CalendarDay{2030, 6, 1}));
+}
+
+void DailyReminderTest::serverThatLeavesEndsTheWait()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("Fahrzeuge.dat"));
+    WriteFile(data, SomeDue());
+    const QString log = dir.filePath(QStringLiteral("notify.log"));
+    StandIn server(log, {QStringLiteral("none")});
+    QVERIFY(server.Ready());
+
+    // The server leaves at the first look; should the wait not end, a day
+    // with nothing due ends it much later.
+    constexpr int Enough = 200;
+    int looks = 0;
+    const wagenuhr::CalendarDay today = wagenuhr::LocalDay();
+    const wagenuhr::ReminderClock clock{[&] {
+                                            if (++looks == 2)
+                                                server.Stop();
+                                            if (looks < Enough)
+                                                return today;
+                                            WriteFile(data, NothingDue());
+                                            return wagenuhr::CalendarDay{today.year, today.month, today.day == 1 ? 2 : 1};
+                                        },
+                                        [] { return 20ms; }};
+    const wagenuhr::DailyReminderResult result = RunHere(dir, EnvironmentWriter(dir), clock);
+    QVERIFY2(looks < Enough, qPrintable(QString::number(looks)));
+    QCOMPARE(result.status, 0);
+    QCOMPARE(QString::fromStdString(result.line),
+             QStringLiteral("Wagenuhr: Der Benachrichtigungsdienst ist nicht mehr auf dem Sitzungsbus; die "
+                            "Benachrichtigung ist mit ihm fort."));
+}
+
+void DailyReminderTest::withoutADisplayNoOpenIsOffered_data()
+{
+    QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM
+    QTest::addColumn<QString>("display");   // DISPLAY
+    QTest::addColumn<QString>("why");       // "": "Öffnen" is offered
+
+    QTest::newRow("no display") << "" << "" << "kein Bildschirm: DISPLAY ist nicht gesetzt";
+    QTest::newRow("an X server that does not answer")
+        << "xcb" << ":4711" << "der Bildschirm \":4711\" ist nicht erreichbar";
+    QTest::newRow("a platform left to Qt") << "offscreen" << "" << "";
+}
+
+void DailyReminderTest::withoutADisplayNoOpenIsOffered()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteFile(dir.filePath(QStringLiteral("Fahrzeuge.dat")), Register({"A-1,Bus,2015/11"}));
+    const QString log = dir.filePath(QStringLiteral("notify.log"));
+    const StandIn server(log, {QStringLiteral("close")});
+    QVERIFY(server.Ready());
+
+    QStringList lines;
+    {
+        // The window would get this process's environment.
+        const wagenuhr::test::ScopedEnv qpa("QT_QPA_PLATFORM", platform.toUtf8().constData());
+        const wagenuhr::test::ScopedEnv x11("DISPLAY", display.toUtf8().constData());
+        const wagenuhr::test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+        const wagenuhr::test::ScopedEnv session("XDG_SESSION_TYPE", "");
+        QCOMPARE(RunHere(dir, EnvironmentWriter(dir), SameDay(), &lines).status, 0);
+    }
+    const QList<QJsonObject> calls = NotifyCalls(log);
+    QCOMPARE(calls.size(), 1);
+    const QString vehicle = QStringLiteral("A-1 (Bus): fällig 11/2015, überfällig");
+    if (why.isEmpty()) {
+        QCOMPARE(calls[0][QStringLiteral("actions")].toArray(),
+                 QJsonArray({QStringLiteral("default"), QStringLiteral("Öffnen")}));
+        QCOMPARE(calls[0][QStringLiteral("body")].toString(), vehicle);
+        QCOMPARE(lines, QStringList());
+    } else {
+        QCOMPARE(calls[0][QStringLiteral("actions")].toArray(), QJsonArray());
+        QCOMPARE(calls[0][QStringLiteral("body")].toString(),
+                 vehicle + QStringLiteral("\nZum Öffnen: Wagenuhr im Anwendungsmenü starten."));
+        QCOMPARE(lines, QStringList{QStringLiteral("Wagenuhr: Die Benachrichtigung bietet kein Öffnen an, denn das "
+                                                   "Fenster kann nicht gezeigt werden (%1).")
+                                        .arg(why)});
+    }
 }
 
 void DailyReminderTest::bodyIsEscapedForAServerThatReadsMarkup_data()
@@ -294,28 +516,49 @@ void DailyReminderTest::recordThatCannotBeWrittenIsSaid()
     const StandIn server(log, {QStringLiteral("close")});
     QVERIFY(server.Ready());
 
-    const wagenuhr::DailyReminderResult result = RunHere(dir, EnvironmentWriter(dir));
+    QStringList lines;
+    const wagenuhr::DailyReminderResult result = RunHere(dir, EnvironmentWriter(dir), SameDay(), &lines);
     QCOMPARE(result.status, 0);
-    const QString line = QString::fromStdString(result.line);
+    QCOMPARE(QString::fromStdString(result.line), QString());
+    QCOMPARE(lines.size(), 1);
+    const QString line = lines.value(0);
     QVERIFY2(line.startsWith(QStringLiteral("Wagenuhr: Was erinnert wurde, kann nicht festgehalten werden: ")) &&
                  line.contains(dir.filePath(QStringLiteral("state/Wagenuhr/Erinnerung"))),
              qPrintable(line));
     QCOMPARE(NotifyCalls(log).size(), 1);
 }
 
+void DailyReminderTest::windowThatCannotBeStartedIsSaid_data()
+{
+    QTest::addColumn<bool>("there");  // whether the window's program is there
+    QTest::newRow("no such program") << false;
+    QTest::newRow("a program that fails at its start") << true;
+}
+
 void DailyReminderTest::windowThatCannotBeStartedIsSaid()
 {
+    QFETCH(bool, there);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     WriteFile(dir.filePath(QStringLiteral("Fahrzeuge.dat")), SomeDue());
     const StandIn server(dir.filePath(QStringLiteral("notify.log")), {QStringLiteral("click"), QStringLiteral("t")});
     QVERIFY(server.Ready());
 
-    const QString missing = dir.filePath(QStringLiteral("kein-Programm"));
-    const wagenuhr::DailyReminderResult result = RunHere(dir, missing);
+    const QByteArray why("Wagenuhr: Das Fenster kann nicht gezeigt werden (zur Probe).");
+    const QString program = there ? FailingWindow(dir, why) : dir.filePath(QStringLiteral("kein-Programm"));
+    const QString errors = dir.filePath(QStringLiteral("stderr"));
+    const StandardErrorToFile toFile(errors);
+    const wagenuhr::DailyReminderResult result = RunHere(dir, program);
+    if (there) {
+        // Started, the window says why it fails on this process's standard
+        // error, the journal's stream under the service.
+        QCOMPARE(result.status, 0);
+        QVERIFY(WaitFor([&] { return ReadFile(errors).contains(why); }));
+        return;
+    }
     QCOMPARE(result.status, 1);
     const QString line = QString::fromStdString(result.line);
-    QVERIFY2(line.startsWith(QStringLiteral("Wagenuhr: Das Fenster kann nicht geöffnet werden (") + missing + ": "),
+    QVERIFY2(line.startsWith(QStringLiteral("Wagenuhr: Das Fenster kann nicht geöffnet werden (") + program + ": "),
              qPrintable(line));
 }
 
@@ -361,8 +604,10 @@ void DailyReminderTest::programSendsTheNotificationOnceADay()
     const QString log = dir.filePath(QStringLiteral("notify.log"));
     const StandIn server(log, {QStringLiteral("close")});
     QVERIFY(server.Ready());
+    QProcessEnvironment offscreen;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    const Run first = RunProgram(dir, Bus::StandIn);
+    const Run first = RunProgram(dir, Bus::StandIn, offscreen);
     QCOMPARE(first.status, 0);
     QCOMPARE(first.line, QString());
     QList<QJsonObject> calls = NotifyCalls(log);
@@ -375,9 +620,9 @@ void DailyReminderTest::programSendsTheNotificationOnceADay()
              QStringLiteral("2 Fahrzeuge sind diesen Monat fällig, 1 ist überfällig"));
     const QString month = QDate::currentDate().toString(QStringLiteral("MM/yyyy"));
     QCOMPARE(call[QStringLiteral("body")].toString(),
-             QStringLiteral("AB-CD 123 (Auto Mustermann): fällig 11/2015, überfällig\n"
-                            "B-Ä 2 (Kombi, grün): fällig %1\n"
-                            "C-3 (Lieferwagen): fällig %1")
+             QStringLiteral("B-Ä 2 (Kombi, grün): fällig %1\n"
+                            "C-3 (Lieferwagen): fällig %1\n"
+                            "AB-CD 123 (Auto Mustermann): fällig 11/2015, überfällig")
                  .arg(month));
     QCOMPARE(call[QStringLiteral("actions")].toArray(), QJsonArray({QStringLiteral("default"), QStringLiteral("Öffnen")}));
     QCOMPARE(call[QStringLiteral("hints")].toObject(),
@@ -385,11 +630,12 @@ void DailyReminderTest::programSendsTheNotificationOnceADay()
                           {QStringLiteral("urgency"), 1}}));
     QCOMPARE(call[QStringLiteral("hint_types")].toObject()[QStringLiteral("urgency")].toString(),
              QStringLiteral("uchar"));
-    QCOMPARE(call[QStringLiteral("expire_timeout")].toInt(), -1);
+    // It stays until the user acts on it.
+    QCOMPARE(call[QStringLiteral("expire_timeout")].toInt(), 0);
     QCOMPARE(QDir(dir.filePath(QStringLiteral("state/Wagenuhr"))).entryList(QDir::Files).size(), 1);
 
     // The same vehicles again the same day: nothing is sent.
-    const Run second = RunProgram(dir, Bus::StandIn);
+    const Run second = RunProgram(dir, Bus::StandIn, offscreen);
     QCOMPARE(second.status, 0);
     QCOMPARE(second.line, QString());
     QCOMPARE(NotifyCalls(log).size(), 1);
@@ -399,7 +645,7 @@ void DailyReminderTest::programSendsTheNotificationOnceADay()
     more.replace("5\r\n3\r\n", "6\r\n3\r\n");
     more += "D-4,Anh\xE4nger," + MonthText(QDate::currentDate()) + "\r\n";
     WriteFile(data, more);
-    const Run third = RunProgram(dir, Bus::StandIn);
+    const Run third = RunProgram(dir, Bus::StandIn, offscreen);
     QCOMPARE(third.status, 0);
     calls = NotifyCalls(log);
     QCOMPARE(calls.size(), 2);
@@ -422,12 +668,11 @@ void DailyReminderTest::programEndsWithoutANotification_data()
     QTest::newRow("nothing due, no session bus") << NothingDue() << Bus::Unreachable << 0 << "";
     QTest::newRow("no register, not created")
         << QByteArray() << Bus::StandIn << 0 << "Wagenuhr: Die Datei %1 gibt es nicht; es ist nichts fällig.\n";
-    QTest::newRow("register unreadable")
-        << QByteArray("zwei\r\n3\r\n") << Bus::StandIn << 1
-        << "Wagenuhr: Fehler beim Prüfen der Fälligkeiten: 'zwei' ist kein gültiger Integerwert\n";
-    QTest::newRow("due date unreadable")
-        << Register({"A,a,2015/11", "B,b,20x5/11"}) << Bus::Unreachable << 1
-        << "Wagenuhr: Fehler beim Prüfen der Fälligkeiten: '20x5' ist kein gültiger Integerwert\n";
+    QTest::newRow("register unreadable, no session bus")
+        << QByteArray("zwei\r\n3\r\n") << Bus::Unreachable << 1
+        << "Wagenuhr: Fehler beim Prüfen der Fälligkeiten: 'zwei' ist kein gültiger Integerwert\n"
+           "Wagenuhr: Die Fahrzeugliste kann nicht gelesen werden; es kann aber keine Benachrichtigung gezeigt "
+           "werden (der Sitzungsbus \"unix:path=%2\" ist nicht erreichbar).\n";
     QTest::newRow("no notification server")
         << SomeDue() << Bus::NoServer << 1 << counts.arg(QStringLiteral("kein Benachrichtigungsdienst auf dem Sitzungsbus"));
     QTest::newRow("session bus unreachable")
@@ -472,6 +717,58 @@ void DailyReminderTest::programEndsWithoutANotification()
         QCOMPARE(ReadFile(dataPath), data);
 }
 
+void DailyReminderTest::programTellsOfARegisterItCannotRead_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a count that is no number") << QByteArray("zwei\r\n3\r\n") << "'zwei' ist kein gültiger Integerwert";
+    QTest::newRow("a row count above its rows")
+        << QByteArray("5\r\n3\r\n" + Header + "A,a,2015/11\r\n") << "Listenindex überschreitet das Maximum (4)";
+    QTest::newRow("a due date that is no date")
+        << Register({"A,a,2015/11", "B,b,20x5/11"}) << "'20x5' ist kein gültiger Integerwert";
+}
+
+void DailyReminderTest::programTellsOfARegisterItCannotRead()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dataPath = dir.filePath(QStringLiteral("Fahrzeuge.dat"));
+    WriteFile(dataPath, data);
+    const QString log = dir.filePath(QStringLiteral("notify.log"));
+    const StandIn server(log, {QStringLiteral("close")});
+    QVERIFY(server.Ready());
+    QProcessEnvironment offscreen;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString line = QStringLiteral("Wagenuhr: Fehler beim Prüfen der Fälligkeiten: %1\n").arg(reason);
+
+    const Run first = RunProgram(dir, Bus::StandIn, offscreen);
+    QCOMPARE(first.status, 1);
+    QCOMPARE(first.line, line);
+    QList<QJsonObject> calls = NotifyCalls(log);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0][QStringLiteral("summary")].toString(), QStringLiteral("Die Fahrzeugliste kann nicht gelesen werden"));
+    QCOMPARE(calls[0][QStringLiteral("body")].toString(),
+             QStringLiteral("Datei: %1\nGrund: %2").arg(dataPath, reason));
+    QCOMPARE(calls[0][QStringLiteral("actions")].toArray(),
+             QJsonArray({QStringLiteral("default"), QStringLiteral("Öffnen")}));
+
+    // Told once a day: the same day, only the line.
+    const Run second = RunProgram(dir, Bus::StandIn, offscreen);
+    QCOMPARE(second.status, 1);
+    QCOMPARE(second.line, line);
+    QCOMPARE(NotifyCalls(log).size(), 1);
+    // The register as it was, and nothing beside it but the program, the log
+    // and the record's folder.
+    QCOMPARE(ReadFile(dataPath), data);
+    QStringList entries = QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    entries.sort();
+    QCOMPARE(entries, QStringList({QStringLiteral("FRISTWART"), QStringLiteral("Fahrzeuge.dat"),
+                                   QStringLiteral("notify.log"), QStringLiteral("state")}));
+}
+
 void DailyReminderTest::programClickOpensItsWindowWithTheToken()
 {
     QTemporaryDir dir;
@@ -484,10 +781,11 @@ void DailyReminderTest::programClickOpensItsWindowWithTheToken()
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Run run = RunProgram(dir, Bus::StandIn, offscreen);
     QCOMPARE(run.status, 0);
-    // The check says nothing on standard error, and neither does the window
-    // it started: that keeps none of the check's standard files, which are
-    // closed once the check has ended.
-    QCOMPARE(run.line, QString());
+    // The check says nothing on standard error. The window it started keeps
+    // that standard error; what it writes there (Qt's warnings on the
+    // offscreen platform) is the window's own.
+    for (const QString& line : run.line.split(u'\n', Qt::SkipEmptyParts))
+        QVERIFY2(!line.startsWith(QStringLiteral("Wagenuhr:")), qPrintable(line));
 
     // The window's process is the program's copy, started without an
     // argument; it runs until it is ended here. A process of the copy with
@@ -512,7 +810,18 @@ void DailyReminderTest::programClickOpensItsWindowWithTheToken()
         60000));
     const QString proc = QStringLiteral("/proc/%1/").arg(window);
     const QByteArray environment = ReadFile(proc + QStringLiteral("environ"));
+    // A write to the check's standard error once its reader is gone gives
+    // the window an error, not its end: it ignores SIGPIPE from the start of
+    // its main function on, which may come a moment after it was found.
+    const bool ignoresSigpipe = WaitFor(
+        [&] {
+            const QByteArray status = ReadFile(proc + QStringLiteral("status"));
+            const qsizetype ignored = status.indexOf("SigIgn:\t");
+            return ignored >= 0 && (status.mid(ignored + 8, 16).toULongLong(nullptr, 16) & (1ULL << (SIGPIPE - 1)));
+        },
+        60000);
     ::kill(window, SIGKILL);
+    QVERIFY(ignoresSigpipe);
     QVERIFY(environment.split('\0').contains("XDG_ACTIVATION_TOKEN=tok-9"));
     QVERIFY(environment.split('\0').contains("DESKTOP_STARTUP_ID=tok-9"));
 }

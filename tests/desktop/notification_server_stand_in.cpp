@@ -5,10 +5,14 @@
 //   notification_server_stand_in LOG ANSWER [TOKEN] [--markup]
 //
 // ANSWER: "click" (the activation token TOKEN, then the "default" action),
-// "click-without-token", "close" (closed by the user) or "none". Before its
-// answer it sends the same kinds of signal for another notification, which
-// the client must ignore. With --markup it reads the body's markup. It
-// writes "bereit" to standard output once it owns the name.
+// "click-without-token", "late-click" (the "default" action TOKEN
+// milliseconds after the notification came), "close" (closed by the user)
+// or "none". Before its answer it sends the same kinds of signal for another
+// notification, which the client must ignore. A Notify that names the
+// notification it replaces keeps that one's number. CloseNotification is
+// logged too, as {"call": "CloseNotification", "id": …}. With --markup it
+// reads the body's markup. It writes "bereit" to standard output once it
+// owns the name.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -51,7 +55,10 @@ public slots:
                                        : QJsonValue(value.toLongLong());
             hintTypes[it.key()] = QString::fromLatin1(it.value().metaType().name());
         }
+        const uint id = replacesId != 0 && replacesId <= lastId_ ? replacesId : ++lastId_;
         const QJsonObject call{
+            {QStringLiteral("call"), QStringLiteral("Notify")},
+            {QStringLiteral("id"), static_cast<qint64>(id)},
             {QStringLiteral("app_name"), appName},
             {QStringLiteral("replaces_id"), static_cast<qint64>(replacesId)},
             {QStringLiteral("app_icon"), appIcon},
@@ -62,16 +69,18 @@ public slots:
             {QStringLiteral("hint_types"), hintTypes},
             {QStringLiteral("expire_timeout"), expireTimeout},
         };
-        QFile file(log_);
-        if (file.open(QIODevice::Append))
-            file.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
-        const uint id = ++lastId_;
+        Log(call);
         // The answer comes after the reply, as from a user.
         QTimer::singleShot(0, this, [this, id] { Answer(id); });
         return id;
     }
 
-    void CloseNotification(uint id) { emit NotificationClosed(id, 3); }
+    void CloseNotification(uint id)
+    {
+        Log({{QStringLiteral("call"), QStringLiteral("CloseNotification")},
+             {QStringLiteral("id"), static_cast<qint64>(id)}});
+        emit NotificationClosed(id, 3);
+    }
 
 signals:
     void NotificationClosed(uint id, uint reason);
@@ -79,6 +88,13 @@ signals:
     void ActivationToken(uint id, const QString& activationToken);
 
 private:
+    void Log(const QJsonObject& call)
+    {
+        QFile file(log_);
+        if (file.open(QIODevice::Append))
+            file.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
+    }
+
     void Answer(uint id)
     {
         const uint other = id + 100;
@@ -86,6 +102,8 @@ private:
             emit ActivationToken(id, token_);
             emit ActivationToken(other, QStringLiteral("fremd"));
             emit ActionInvoked(id, QStringLiteral("default"));
+        } else if (answer_ == QStringLiteral("late-click")) {
+            QTimer::singleShot(token_.toInt(), this, [this, id] { emit ActionInvoked(id, QStringLiteral("default")); });
         } else if (answer_ == QStringLiteral("click-without-token")) {
             emit ActionInvoked(id, QStringLiteral("default"));
         } else if (answer_ == QStringLiteral("close")) {

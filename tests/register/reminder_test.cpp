@@ -149,12 +149,27 @@ INSTANTIATE_TEST_SUITE_P(
                     SummaryCase{"OneDueTwoOverdue", 1, 2,
                                 "1 Fahrzeug ist diesen Monat f\u00e4llig, 2 sind \u00fcberf\u00e4llig"},
                     SummaryCase{"OneOfEach", 1, 1,
-                                "1 Fahrzeug ist diesen Monat f\u00e4llig, 1 ist \u00fcberf\u00e4llig"}),
+                                "1 Fahrzeug ist diesen Monat f\u00e4llig, 1 ist \u00fcberf\u00e4llig"},
+                    // German text groups the digits by full stops.
+                    SummaryCase{"ThousandsGrouped", 1501, 12345,
+                                "1.501 Fahrzeuge sind diesen Monat f\u00e4llig, 12.345 sind \u00fcberf\u00e4llig"},
+                    SummaryCase{"ThousandsOverdue", 0, 1000, "1.000 Fahrzeuge sind \u00fcberf\u00e4llig"},
+                    SummaryCase{"BelowAThousand", 999, 0, "999 Fahrzeuge sind diesen Monat f\u00e4llig"}),
     [](const testing::TestParamInfo<SummaryCase>& p) { return std::string(p.param.name); });
 
 DueVehicle Due(std::string plate, std::string description = "Kombi")
 {
     return {std::move(plate), std::move(description), "2026/12", kDecember2026, DueState::DueThisMonth};
+}
+
+DueVehicle Overdue(std::string plate)
+{
+    return {std::move(plate), "Bus", "2015/11", {2015, 11}, DueState::Overdue};
+}
+
+std::string OverdueLine(const std::string& plate)
+{
+    return plate + " (Bus): f\u00e4llig 11/2015, \u00fcberf\u00e4llig";
 }
 
 struct BodyCase {
@@ -186,6 +201,13 @@ std::vector<std::string> NumberedLines(int count)
     return lines;
 }
 
+template <class T>
+std::vector<T> Plus(std::vector<T> items, const std::vector<T>& more)
+{
+    items.insert(items.end(), more.begin(), more.end());
+    return items;
+}
+
 std::vector<std::string> Plus(std::vector<std::string> lines, const std::string& last)
 {
     lines.push_back(last);
@@ -210,7 +232,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A (a): f\u00e4llig 13/2025, \u00fcberf\u00e4llig"}},
         BodyCase{"FiveNamedNoMore", Numbered(5), NumberedLines(5)},
         BodyCase{"SixOneMore", Numbered(6), Plus(NumberedLines(5), "und 1 weiteres Fahrzeug")},
-        BodyCase{"EightThreeMore", Numbered(8), Plus(NumberedLines(5), "und 3 weitere Fahrzeuge")}),
+        BodyCase{"EightThreeMore", Numbered(8), Plus(NumberedLines(5), "und 3 weitere Fahrzeuge")},
+        // The check gives the earliest month first, the overdue before this
+        // month's; the body names this month's first, as the summary does.
+        BodyCase{"ThisMonthBeforeOverdue", {Overdue("O-1"), Overdue("O-2"), Due("F-1"), Due("F-2")},
+                 Plus(NumberedLines(2), {OverdueLine("O-1"), OverdueLine("O-2")})},
+        BodyCase{"ThisMonthFillsTheFiveBeforeTheOverdue", Plus({Overdue("O-1"), Overdue("O-2")}, Numbered(6)),
+                 Plus(NumberedLines(5), "und 3 weitere Fahrzeuge")},
+        BodyCase{"OverdueAfterTheLastOfThisMonth", Plus({Overdue("O-1"), Overdue("O-2")}, Numbered(4)),
+                 Plus(NumberedLines(4), {OverdueLine("O-1"), "und 1 weiteres Fahrzeug"})},
+        BodyCase{"ManyMoreGrouped", Numbered(1501), Plus(NumberedLines(5), "und 1.496 weitere Fahrzeuge")}),
     [](const testing::TestParamInfo<BodyCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

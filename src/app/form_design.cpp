@@ -116,6 +116,13 @@ void TForm1::CreateControls()
 
     LabelAnzahl = Place(new QLabel(QStringLiteral("xx Fahrzeuge"), this), "LabelAnzahl", 340, 12, 81, 13);
     LabelAnzahl->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // Its width follows its text (ShowOverdueCount); hidden while nothing is
+    // overdue.
+    LabelUeberfaellig = Place(new QLabel(this), "LabelUeberfaellig", 300, 26, 121, 13);
+    LabelUeberfaellig->setAlignment(Qt::AlignCenter);
+    LabelUeberfaellig->setContentsMargins(4, 0, 4, 0);
+    LabelUeberfaellig->setAutoFillBackground(true);
+    LabelUeberfaellig->hide();
 
     Image1 = Place(new QLabel(this), "Image1", 293, 9, 20, 20);
     Image1->setPixmap(Picture(":/res/info-20.png"));

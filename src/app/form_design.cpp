@@ -95,6 +95,23 @@ private:
     QAbstractButton* beneath_;
 };
 
+// Keeps `above` over the panel: the panel, raised whenever it opens, would
+// otherwise cover the part of `above` that reaches down into it.
+class StaysAbove : public QObject {
+public:
+    StaysAbove(QWidget* panel, QWidget* above) : QObject(panel), above_(above) { panel->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show)
+            above_->raise();
+        return false;
+    }
+
+private:
+    QWidget* above_;
+};
+
 }  // namespace
 
 void TForm1::CreateControls()
@@ -196,6 +213,7 @@ void TForm1::CreateEntryPanel(PanelControls& p)
     p.BitBtn5 = Place(new FocusButton(QStringLiteral("A&bbrechen"), p.Panel1), "BitBtn5", 240, 200, 101, 36);
     p.BitBtn4->setFont(DesignFont(13, true));
     p.BitBtn5->setFont(DesignFont(13, true));
+    new StaysAbove(p.Panel1, LabelUeberfaellig);
 }
 
 void TForm1::CreateInfoPanel(PanelControls& p)
@@ -241,6 +259,7 @@ void TForm1::CreateInfoPanel(PanelControls& p)
     p.CheckBox2 = checkBox("CheckBox2", QStringLiteral("Täglich mit einer &Benachrichtigung erinnern"), 262);
     new MnemonicBeneath(p.Panel2, BitBtn1);
     new MnemonicBeneath(p.Panel2, p.BitBtn5);
+    new StaysAbove(p.Panel2, LabelUeberfaellig);
 }
 
 }  // namespace wagenuhr

@@ -2,6 +2,7 @@
 // reminder runs when the window is first shown.
 #include "form_rig.h"
 
+#include "app/focus_button.h"
 #include "app/vehicle_grid.h"
 
 #include "platform/syserror.h"
@@ -206,6 +207,19 @@ void StartupTest::reminder()
         QVERIFY(overdue.bottom() < form.StringGrid1->geometry().top());
         QVERIFY(overdue.width() >= form.LabelUeberfaellig->sizeHint().width());
         QVERIFY(!overdue.intersects(form.Image1->geometry()));
+        // Neither panel, when it opens over the grid, covers any of it.
+        if (windowOpens) {
+            for (const bool info : {false, true}) {
+                if (info)
+                    form.Image1Click(form.Image1);
+                else
+                    form.BitBtn2Click(form.BitBtn2);
+                QCOMPARE(form.childAt(overdue.bottomLeft()), form.LabelUeberfaellig);
+                QCOMPARE(form.childAt(overdue.bottomRight()), form.LabelUeberfaellig);
+                form.Panels().Panel1->hide();
+                form.Panels().Panel2->hide();
+            }
+        }
     }
     if (answer) {
         const SeenBox& box = rig.boxes.Seen().front();

@@ -161,6 +161,20 @@ void BM_CountDueVehicles(benchmark::State& state)
     ReportPerVehicle(state);
 }
 
+// The window counts the overdue vehicles for its label at every start.
+void BM_CountOverdueVehicles(benchmark::State& state)
+{
+    const VehicleTable& table = SortedRegister(Vehicles(state));
+    int overdue = 0;
+    for (auto _ : state) {
+        overdue = wagenuhr::CountOverdueVehicles(table, wagenuhr::YearMonth{2015, 11});
+        benchmark::DoNotOptimize(overdue);
+    }
+    if (overdue == 0)
+        state.SkipWithError("no vehicle overdue in 2015/11");
+    ReportPerVehicle(state);
+}
+
 void BM_SaveGridToFile(benchmark::State& state)
 {
     const VehicleTable& table = SortedRegister(Vehicles(state));
@@ -178,6 +192,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_LoadGridFromFile)->Apply(Sizes);
 BENCHMARK(BM_SortGridRows)->Apply(Sizes);
 BENCHMARK(BM_CountDueVehicles)->Apply(Sizes);
+BENCHMARK(BM_CountOverdueVehicles)->Apply(Sizes);
 BENCHMARK(BM_SaveGridToFile)->Apply(Sizes);
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times what the program costs at login: `FRISTWART auto` in a folder whose
-# register of 1,000 or 10,000 vehicles has nothing due (the check of the due
-# dates, then a silent end), on an X server as at a real login, against a
+# register of 1,000 or 10,000 vehicles has nothing due or overdue (the check
+# of the due dates, then a silent end), on an X server as at a real login, against a
 # program that only loads the same libraries and returns
 # (bench/login_floor.cpp); the smallest Qt Widgets program (application
 # object, one window, end: bench/qt_floor.cpp) is timed beside them for
@@ -40,18 +40,21 @@ trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 # Each register sits next to its own copy of the program, as installed.
+# Every due date lies in next year: nothing is due or overdue, so both
+# checks end silently.
 source "$here/registers.sh"
-prepare() {
+place_later_register() {
     place_register "$1" "$2"
+    sed -i -E "s#,[0-9]{4}/([0-9]{2})\r\$#,$(( $(date +%Y) + 1 ))/\1\r#" "$work/$1/Fahrzeuge.dat"
+}
+prepare() {
+    place_later_register "$1" "$2"
     local dir="$work/$1"
     "$dir/FRISTWART" auto || { echo "startup.sh: FRISTWART auto failed in $dir" >&2; exit 1; }
 }
 prepare 1k 1000
 prepare 10k 10000
-# For the daily check every due date lies in next year: nothing is due or
-# overdue.
-place_register 1k-later 1000
-sed -i -E "s#,[0-9]{4}/([0-9]{2})\r\$#,$(( $(date +%Y) + 1 ))/\1\r#" "$work/1k-later/Fahrzeuge.dat"
+place_later_register 1k-later 1000
 "$work/1k-later/FRISTWART" erinnern || { echo "startup.sh: FRISTWART erinnern failed" >&2; exit 1; }
 echo "program $program; display $DISPLAY; $rounds rounds;" \
     "registers of $(for n in 1k 10k; do sed -n 1p "$work/$n/Fahrzeuge.dat" | tr -d '\r'; done | paste -sd' ') rows"

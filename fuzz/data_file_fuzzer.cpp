@@ -313,21 +313,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const VehicleTable loaded = table;
 
-    // The count at login must come to what loading and checking the table
+    // The counts at login must come to what loading and checking the table
     // comes to, and to nothing where either fails.
-    std::optional<int> byTable;
+    std::optional<wagenuhr::DueCounts> byTable;
     if (!loadFailed) {
-        int due = 0;
+        wagenuhr::DueCounts counts;
         try {
-            wagenuhr::CountDueVehicles(loaded, due, kDueMonth);
-            byTable = due;
+            wagenuhr::CountDueVehicles(loaded, counts.due, kDueMonth);
+            counts.overdue = wagenuhr::CountOverdueVehicles(loaded, kDueMonth);
+            byTable = counts;
         } catch (const wagenuhr::Exception&) {
         }
     }
-    const std::optional<int> inFile = wagenuhr::DueCountInFile(work.input, kDueMonth);
+    const std::optional<wagenuhr::DueCounts> inFile = wagenuhr::DueCountsInFile(work.input, kDueMonth);
+    auto shown = [](const std::optional<wagenuhr::DueCounts>& counts) {
+        return counts ? std::to_string(counts->due) + " due, " + std::to_string(counts->overdue) + " overdue"
+                      : std::string("none");
+    };
     if (inFile != byTable)
-        Fail("due count in file " + (inFile ? std::to_string(*inFile) : std::string("none")) + ", by table " +
-             (byTable ? std::to_string(*byTable) : std::string("none")));
+        Fail("due counts in file " + shown(inFile) + ", by table " + shown(byTable));
 
     wagenuhr::SortGridRows(table, 2, collator);
     CheckDueCount(loaded, "as loaded");

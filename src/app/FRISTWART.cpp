@@ -36,10 +36,8 @@ std::string NoWindowLine(const std::optional<wagenuhr::LoginCount>& login, const
     std::string line = "Wagenuhr: ";
     if (login && !login->error.empty())
         line += "Fehler beim Prüfen der Fälligkeiten: " + login->error + "; es kann aber kein Fenster";
-    else if (login && login->due == 1)
-        line += "1 Fahrzeug ist diesen Monat fällig; es kann aber kein Fenster";
     else if (login)
-        line += std::to_string(login->due) + " Fahrzeuge sind diesen Monat fällig; es kann aber kein Fenster";
+        line += wagenuhr::ReminderSummary(login->due, login->overdue) + "; es kann aber kein Fenster";
     else
         line += "Das Fenster kann nicht";
     return line + " gezeigt werden (" + why + ").";
@@ -71,12 +69,12 @@ int main(int argc, char* argv[])
     const wagenuhr::YearMonth today = wagenuhr::LocalYearMonth();
 
     // At login the register decides first whether there is a window at all.
-    // With nothing due the program ends here, before Qt starts: it needs no
-    // display, and loads nothing it would not use.
+    // With nothing due or overdue the program ends here, before Qt starts:
+    // it needs no display, and loads nothing it would not use.
     std::optional<wagenuhr::LoginCount> login;
     if (wagenuhr::IsAutostart(firstArgument)) {
         login = wagenuhr::CountDueAtLogin(dataFile, today);
-        if (login->NothingDue())
+        if (login->NothingToTell())
             return EXIT_SUCCESS;
     }
 

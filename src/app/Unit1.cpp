@@ -72,6 +72,14 @@ QString Counted(int count, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
 }
 
+// The question at login where no vehicle is due this month but some are
+// overdue.
+QString OverdueQuestion(int overdue)
+{
+    return QStringLiteral("Die Hauptuntersuchung von %1 ist überfällig. Wagenuhr öffnen?")
+        .arg(Counted(overdue, "Fahrzeug", "Fahrzeugen"));
+}
+
 // Whether the entry fields can take the current row's plate and vehicle
 // whole; if not, says so, and the row is not opened: a field would cut the
 // text, and "&Speichern" would then save what is left of it.
@@ -101,8 +109,10 @@ void ConnectHandler(TForm1* form, Sender* sender, Signal signal, void (TForm1::*
 
 void ShowVehicleCount()
 {
-    if (Form1)
+    if (Form1) {
         Form1->LabelAnzahl->setText(FromAnsi(VehicleCountText(Form1->StringGrid1->Table())));
+        Form1->ShowOverdueCount();
+    }
 }
 
 TForm1::TForm1(RegisterFolder folder, YearMonth today, std::string firstArgument,
@@ -252,6 +262,9 @@ void TForm1::FormShow(QObject*)
         if (DueCount > 0) {
             if (AskYesNo(QStringLiteral("TÜV ist fällig, Anwendung öffnen?"), QStringLiteral("!! TÜV Erinnerung !!")) ==
                 Answer::No)
+                CloseFromReminder();
+        } else if (const int overdue = CountOverdueVehicles(StringGrid1->Table(), today_); overdue > 0) {
+            if (AskYesNo(OverdueQuestion(overdue), QStringLiteral("!! TÜV Erinnerung !!")) == Answer::No)
                 CloseFromReminder();
         } else {
             CloseFromReminder();
@@ -489,6 +502,25 @@ void TForm1::Image1Click(QObject*)
 void TForm1::Panel2Click(QObject*)
 {
     Panels().Panel2->hide();
+}
+
+void TForm1::ShowOverdueCount()
+{
+    const int overdue = CountOverdueVehicles(StringGrid1->Table(), today_);
+    LabelUeberfaellig->setVisible(overdue > 0);
+    if (overdue == 0)
+        return;
+    // On the overdue rows' colour, so that it reads as their legend.
+    const auto mark = VehicleTableModel::MarkOf(DueState::Overdue, StringGrid1->Model().DarkPalette());
+    QPalette palette = LabelUeberfaellig->palette();
+    palette.setColor(QPalette::Window, mark->background);
+    palette.setColor(QPalette::WindowText, mark->text);
+    LabelUeberfaellig->setPalette(palette);
+    LabelUeberfaellig->setText(QStringLiteral("%1 überfällig").arg(overdue));
+    // As wide as its text, its right edge where it was designed.
+    const QRect designed = LabelUeberfaellig->geometry();
+    const int width = LabelUeberfaellig->sizeHint().width();
+    LabelUeberfaellig->setGeometry(designed.right() + 1 - width, designed.top(), width, designed.height());
 }
 
 void TForm1::ShowAutostartSwitch()

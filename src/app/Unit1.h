@@ -4,6 +4,8 @@
 //
 //   Label1            the title "Wagenuhr im Überblick"
 //   LabelAnzahl       the count, "3 Fahrzeuge", or after the reminder "2 TÜV fällig!"
+//   LabelUeberfaellig beside it, "1 Fahrzeug überfällig" on the overdue rows'
+//                     colour; hidden while none is overdue
 //   Image1            the info picture (a white i on a blue disc): opens Panel2
 //   StringGrid1       the vehicles: plate, vehicle, due date ("2015/11")
 //   BitBtn1           "&Anlegen": Panel1 for a new vehicle
@@ -114,8 +116,12 @@ public:
     // "Als &PDF speichern …": the same pages as a PDF file.
     void PopupPDFClick(QObject* Sender);
 
+    // LabelUeberfaellig shows how many vehicles are overdue, or hides.
+    void ShowOverdueCount();
+
     QLabel* Label1;
     QLabel* LabelAnzahl;
+    QLabel* LabelUeberfaellig;
     QLabel* Image1;
     VehicleGrid* StringGrid1;
     FocusButton* BitBtn1;
@@ -221,7 +227,8 @@ extern int DueCount;
 // Mode of the entry panel: true adds a new row, false changes the current one.
 extern bool NewEntry;
 
-// Shows the number of vehicles in the main window's count label.
+// Shows the number of vehicles in the main window's count label, and beside
+// it how many of them are overdue.
 void ShowVehicleCount();
 
 }  // namespace wagenuhr

@@ -95,6 +95,23 @@ private:
     QAbstractButton* beneath_;
 };
 
+// Keeps `above` over the panel: the panel, raised whenever it opens, would
+// otherwise cover the part of `above` that reaches down into it.
+class StaysAbove : public QObject {
+public:
+    StaysAbove(QWidget* panel, QWidget* above) : QObject(panel), above_(above) { panel->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show)
+            above_->raise();
+        return false;
+    }
+
+private:
+    QWidget* above_;
+};
+
 }  // namespace
 
 void TForm1::CreateControls()
@@ -116,6 +133,13 @@ void TForm1::CreateControls()
 
     LabelAnzahl = Place(new QLabel(QStringLiteral("xx Fahrzeuge"), this), "LabelAnzahl", 340, 12, 81, 13);
     LabelAnzahl->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // Its width follows its text (ShowOverdueCount); hidden while nothing is
+    // overdue.
+    LabelUeberfaellig = Place(new QLabel(this), "LabelUeberfaellig", 300, 26, 121, 13);
+    LabelUeberfaellig->setAlignment(Qt::AlignCenter);
+    LabelUeberfaellig->setContentsMargins(4, 0, 4, 0);
+    LabelUeberfaellig->setAutoFillBackground(true);
+    LabelUeberfaellig->hide();
 
     Image1 = Place(new QLabel(this), "Image1", 293, 9, 20, 20);
     Image1->setPixmap(Picture(":/res/info-20.png"));
@@ -189,6 +213,7 @@ void TForm1::CreateEntryPanel(PanelControls& p)
     p.BitBtn5 = Place(new FocusButton(QStringLiteral("A&bbrechen"), p.Panel1), "BitBtn5", 240, 200, 101, 36);
     p.BitBtn4->setFont(DesignFont(13, true));
     p.BitBtn5->setFont(DesignFont(13, true));
+    new StaysAbove(p.Panel1, LabelUeberfaellig);
 }
 
 void TForm1::CreateInfoPanel(PanelControls& p)
@@ -234,6 +259,7 @@ void TForm1::CreateInfoPanel(PanelControls& p)
     p.CheckBox2 = checkBox("CheckBox2", QStringLiteral("Täglich mit einer &Benachrichtigung erinnern"), 262);
     new MnemonicBeneath(p.Panel2, BitBtn1);
     new MnemonicBeneath(p.Panel2, p.BitBtn5);
+    new StaysAbove(p.Panel2, LabelUeberfaellig);
 }
 
 }  // namespace wagenuhr

@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <limits>
 
@@ -33,6 +35,29 @@ bool IsDark(const QPalette& palette)
 {
     return palette.color(QPalette::Base).lightness() < 128;
 }
+
+// The cells as the style draws them, but for the current row's mark: a
+// marked row keeps its colour above and below the selection colour, which
+// is drawn inset, so that the current row still shows its due state.
+class CurrentRowMark final : public QStyledItemDelegate {
+public:
+    static constexpr int Band = 4;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant mark = index.data(Qt::BackgroundRole);
+        if (!(option.state & QStyle::State_Selected) || !mark.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->fillRect(option.rect, qvariant_cast<QBrush>(mark));
+        QStyleOptionViewItem inset(option);
+        inset.rect.adjust(0, Band, 0, -Band);
+        QStyledItemDelegate::paint(painter, inset, index);
+    }
+};
 
 // The header row, one row high whatever its texts: its size hint needs no
 // measuring of them, which would load a bold face only for that.
@@ -60,6 +85,7 @@ VehicleGrid::VehicleGrid(const QFont& font, QWidget* parent) : QTableView(parent
     verticalHeader()->setDefaultSectionSize(RowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setModel(&model_);
+    setItemDelegate(new CurrentRowMark(this));
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setEditTriggers(NoEditTriggers);

@@ -2,7 +2,9 @@
 //
 // The header row is the grid's horizontal header, drawn in the light blue of
 // fixed cells; the data rows are the rows below it. One whole row is always
-// the current one, and no cell can be edited. A column dragged by its header
+// the current one, and no cell can be edited. The current row is drawn in
+// the selection colour inset within its due mark's colour, so that its mark
+// stays in sight. A column dragged by its header
 // to another place moves on screen only, with its title and its width: the
 // table keeps the columns in the order the file gave them, so the commands,
 // the due check, the marks and the save read each column where it belongs.

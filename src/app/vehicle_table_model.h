@@ -20,7 +20,8 @@
 // a date that is no year and month) plainly. The header row is never marked.
 // Each mark sets its text colour with its background, in light shades under a
 // light palette and in dark ones under a dark palette, so that it stays
-// readable in either; a selected row is drawn in the palette's own colours.
+// readable in either; a selected row is drawn in the palette's own colours
+// within a band of its mark (VehicleGrid).
 #pragma once
 
 #include "register/due_check.h"
@@ -70,6 +71,7 @@ public:
 
     // Whether the view's palette is a dark one; the marks follow it.
     void SetDarkPalette(bool dark);
+    bool DarkPalette() const { return darkPalette_; }
 
     // Brings the model up to date after the table was changed directly.
     void Sync();

@@ -22,16 +22,34 @@ void CountDueVehicles(const VehicleTable& table, int& dueCount)
     CountDueVehicles(table, dueCount, LocalYearMonth());
 }
 
-std::optional<int> DueCountInFile(const std::string& path, YearMonth today)
+int CountOverdueVehicles(const VehicleTable& table, YearMonth today)
+{
+    int overdue = 0;
+    table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
+        if (StateOfDueText(row.Cell(2), today) == DueState::Overdue)
+            overdue += count;
+    });
+    return overdue;
+}
+
+std::optional<DueCounts> DueCountsInFile(const std::string& path, YearMonth today)
 {
     try {
         if (!FileExists(path))
             return std::nullopt;
         VehicleTable table;
         LoadGridFromFile(table, path);
-        int due = 0;
-        CountDueVehicles(table, due, today);
-        return due;
+        // One pass for both counts; a date the due check cannot read ends it
+        // with the due check's error.
+        DueCounts counts;
+        table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
+            const DueState state = StateOfDueDate(ReadDueDate(row.Cell(2)), today);
+            if (state == DueState::DueThisMonth)
+                counts.due += count;
+            else if (state == DueState::Overdue)
+                counts.overdue += count;
+        });
+        return counts;
     } catch (const Exception&) {
         return std::nullopt;
     }

@@ -28,16 +28,16 @@ LoginCount CountDueAtLogin(const std::string& dataFile, YearMonth today)
     try {
         CreateDefaultDataFileIfMissing(dataFile);
         // The count does not depend on the rows' order.
-        if (const std::optional<int> due = DueCountInFile(dataFile, today))
-            return {*due, {}};
+        if (const std::optional<DueCounts> counts = DueCountsInFile(dataFile, today))
+            return {counts->due, counts->overdue, {}};
         // The quick count gives no message: the window's reading does.
         VehicleTable table;
         ReadRegisterForWindow(table, dataFile, nullptr);
         int due = 0;
         CountDueVehicles(table, due, today);
-        return {due, {}};
+        return {due, CountOverdueVehicles(table, today), {}};
     } catch (const std::exception& error) {
-        return {0, error.what()};
+        return {0, 0, error.what()};
     }
 }
 

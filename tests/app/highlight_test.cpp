@@ -15,7 +15,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QFont>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -149,6 +151,8 @@ private slots:
     void windowMarksWithItsDateAcrossItsCommands();
     void gridDrawsMarksAndTheCurrentRowAboveThem_data();
     void gridDrawsMarksAndTheCurrentRowAboveThem();
+    void currentRowKeepsItsMarkInSight_data();
+    void currentRowKeepsItsMarkInSight();
 };
 
 void HighlightTest::rowIsMarkedByItsDueDate_data()
@@ -324,8 +328,13 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
                   "A-1,Erster,2014/12\r\nB-2,Zweiter,2014/10\r\nC-3,Dritter,2014/11\r\n");
     wagenuhr::TForm1& form = rig.Create(November2014);
     const QAbstractItemModel& model = *form.StringGrid1->model();
-    // Loaded and sorted by due date.
+    // Loaded and sorted by due date; the label beside the count names the
+    // overdue rows.
     QCOMPARE(Markings(model), QStringLiteral("ODN"));
+    QCOMPARE(form.LabelUeberfaellig->text(), QStringLiteral("1 überfällig"));
+    QVERIFY(form.LabelUeberfaellig->isVisibleTo(&form));
+    QCOMPARE(form.LabelUeberfaellig->palette().color(QPalette::Window),
+             VehicleTableModel::MarkOf(wagenuhr::DueState::Overdue, false)->background);
 
     // A new vehicle due this month, through the entry panel.
     form.BitBtn1Click(form.BitBtn1);
@@ -344,6 +353,8 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
     form.BitBtn4Click(form.Panels().BitBtn4);
     QCOMPARE(RowText(form, 1), QStringLiteral("B-2|Zweiter|2015/10"));
     QCOMPARE(Markings(model), QStringLiteral("-DND"));
+    QVERIFY(!form.LabelUeberfaellig->isVisibleTo(&form));
+
 
     // The first vehicle due this month deleted.
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
@@ -352,6 +363,19 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
     QCOMPARE(rig.boxes.Unexpected(), 0);
     QCOMPARE(RowText(form, 2), QStringLiteral("A-1|Erster|2014/12"));
     QCOMPARE(Markings(model), QStringLiteral("-ND"));
+
+    // A vehicle put back a year is overdue, and deleted is no more.
+    form.StringGrid1->SetRow(1);
+    form.BitBtn2Click(form.BitBtn2);
+    form.Panels().Edit_Jahr->setText(QStringLiteral("2013"));
+    form.BitBtn4Click(form.Panels().BitBtn4);
+    QCOMPARE(Markings(model), QStringLiteral("OND"));
+    QCOMPARE(form.LabelUeberfaellig->text(), QStringLiteral("1 überfällig"));
+    QVERIFY(form.LabelUeberfaellig->isVisibleTo(&form));
+    rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
+    form.BitBtn3Click(form.BitBtn3);
+    QCOMPARE(Markings(model), QStringLiteral("ND"));
+    QVERIFY(!form.LabelUeberfaellig->isVisibleTo(&form));
 }
 
 void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem_data()
@@ -421,6 +445,69 @@ void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem()
     grid.SetRow(3);
     const QImage moved = grid.viewport()->grab().toImage();
     QCOMPARE(colourOfRow(moved, 2).name(), current.name());
+}
+
+void HighlightTest::currentRowKeepsItsMarkInSight_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QByteArray>("due");
+    for (const bool dark : {false, true}) {
+        const char* palette = dark ? "dark palette" : "light palette";
+        QTest::addRow("%s, overdue", palette) << dark << QByteArray("2014/10");
+        QTest::addRow("%s, due", palette) << dark << QByteArray("2014/11");
+        QTest::addRow("%s, due next month", palette) << dark << QByteArray("2014/12");
+        QTest::addRow("%s, later", palette) << dark << QByteArray("2015/06");
+    }
+}
+
+// The current row is drawn in the selection colour, and a marked one keeps
+// its mark's colour in a band above and below it, in every column wherever
+// the user dragged it.
+void HighlightTest::currentRowKeepsItsMarkInSight()
+{
+    QFETCH(bool, dark);
+    QFETCH(QByteArray, due);
+    wagenuhr::VehicleGrid grid;
+    if (dark)
+        grid.setPalette(DarkPalette());
+    grid.EditTable([&](VehicleTable& table) { table = TableOf({"2015/06", due.toStdString(), "2015/06"}); });
+    grid.Model().SetToday(November2014);
+    grid.SetColWidths({82, 239, 60});
+    grid.resize(406, 231);
+    grid.horizontalHeader()->moveSection(0, 2);
+    grid.SetRow(2);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    const QImage picture = grid.viewport()->grab().toImage();
+    const auto mark = VehicleTableModel::MarkOf(wagenuhr::StateOfDueText(due.toStdString(), November2014), dark);
+    const QPalette palette = grid.palette();
+    auto isSelectionColour = [&](const QColor& colour) {
+        return colour == palette.color(QPalette::Active, QPalette::Highlight) ||
+               colour == palette.color(QPalette::Inactive, QPalette::Highlight);
+    };
+    for (int col = 0; col < grid.model()->columnCount(); ++col) {
+        // Right of the cell's text, clear of the grid lines.
+        const QRect cell = grid.visualRect(grid.model()->index(1, col));
+        const int x = cell.right() - 3;
+        const QString where = QStringLiteral("column %1").arg(col);
+        // The current cell also has the style's focus frame inside it.
+        const bool current = col == grid.currentIndex().column();
+        const QColor middle = picture.pixelColor(x, cell.center().y());
+        QVERIFY2(current || isSelectionColour(middle), qPrintable(where + u' ' + middle.name()));
+        if (mark)
+            QVERIFY2(middle != mark->background, qPrintable(where));
+        for (const int y : {cell.top() + 1, cell.bottom() - 1}) {
+            const QColor edge = picture.pixelColor(x, y);
+            if (mark)
+                QVERIFY2(edge == mark->background, qPrintable(where + u' ' + edge.name()));
+            else
+                QVERIFY2(current || isSelectionColour(edge), qPrintable(where + u' ' + edge.name()));
+        }
+    }
+    // The rows around it keep their own look.
+    const QRect below = grid.visualRect(grid.model()->index(2, 1));
+    QCOMPARE(picture.pixelColor(below.right() - 3, below.top() + 1).name(), palette.color(QPalette::Base).name());
 }
 
 QTEST_MAIN(HighlightTest)

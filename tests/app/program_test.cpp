@@ -11,16 +11,20 @@ namespace {
 const QByteArray DefaultRegister("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                                  "\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
 
-// A register with `due` vehicles due this month and one due next year.
-QByteArray RegisterWithDue(int due)
+// A register with `due` vehicles due this month, `overdue` due last year,
+// and one due next year.
+QByteArray RegisterWithDue(int due, int overdue = 0)
 {
     const QDate today = QDate::currentDate();
-    const QByteArray thisMonth = QString::asprintf("%04d/%02d", today.year(), today.month()).toLatin1();
-    const QByteArray nextYear = QString::asprintf("%04d/%02d", today.year() + 1, today.month()).toLatin1();
-    QByteArray rows = "N-1,Bus," + nextYear + "\r\n";
+    auto month = [&](int yearsOn) {
+        return QString::asprintf("%04d/%02d", today.year() + yearsOn, today.month()).toLatin1();
+    };
+    QByteArray rows = "N-1,Bus," + month(1) + "\r\n";
     for (int i = 0; i < due; ++i)
-        rows += "F-" + QByteArray::number(i) + ",Kombi," + thisMonth + "\r\n";
-    return QByteArray::number(due + 2) + "\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n" + rows;
+        rows += "F-" + QByteArray::number(i) + ",Kombi," + month(0) + "\r\n";
+    for (int i = 0; i < overdue; ++i)
+        rows += "U-" + QByteArray::number(i) + ",Moped," + month(-1) + "\r\n";
+    return QByteArray::number(due + overdue + 2) + "\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n" + rows;
 }
 
 // What the program is given to show its window on.
@@ -56,14 +60,26 @@ void ProgramTest::endsWithoutItsWindow_data()
     const QString cannot = QStringLiteral("; es kann aber kein Fenster gezeigt werden (%1).");
     const QByteArray notANumber("zwei\r\n3\r\n");
 
-    // With nothing due the login needs no display at all.
-    QTest::newRow("auto, first start, offscreen")
-        << "auto" << QByteArray() << Display::Offscreen << 0 << "" << DefaultRegister;
-    QTest::newRow("auto, first start, no display")
-        << "auto" << QByteArray() << Display::None << 0 << "" << DefaultRegister;
+    // With nothing due or overdue the login needs no display at all.
+    QTest::newRow("auto, nothing due, offscreen")
+        << "auto" << RegisterWithDue(0) << Display::Offscreen << 0 << "" << RegisterWithDue(0);
+    QTest::newRow("auto, nothing due, no display")
+        << "auto" << RegisterWithDue(0) << Display::None << 0 << "" << RegisterWithDue(0);
     QTest::newRow("AUTO, nothing due, X server unreachable")
         << "AUTO" << RegisterWithDue(0) << Display::Unreachable << 0 << "" << RegisterWithDue(0);
-    // What the window would ask or show is said in a line instead.
+    // What the window would ask or show is said in a line instead. The
+    // first start writes the default register, whose example vehicle is
+    // long overdue.
+    QTest::newRow("auto, first start, no display")
+        << "auto" << QByteArray() << Display::None << 1
+        << "Wagenuhr: 1 Fahrzeug ist überfällig" + cannot.arg(noDisplay) << DefaultRegister;
+    QTest::newRow("auto, three overdue, no display")
+        << "auto" << RegisterWithDue(0, 3) << Display::None << 1
+        << "Wagenuhr: 3 Fahrzeuge sind überfällig" + cannot.arg(noDisplay) << RegisterWithDue(0, 3);
+    QTest::newRow("auto, two due, one overdue, X server unreachable")
+        << "auto" << RegisterWithDue(2, 1) << Display::Unreachable << 1
+        << "Wagenuhr: 2 Fahrzeuge sind diesen Monat fällig, 1 ist überfällig" + cannot.arg(unreachable)
+        << RegisterWithDue(2, 1);
     QTest::newRow("auto, two due, no display")
         << "auto" << RegisterWithDue(2) << Display::None << 1
         << "Wagenuhr: 2 Fahrzeuge sind diesen Monat fällig" + cannot.arg(noDisplay) << RegisterWithDue(2);

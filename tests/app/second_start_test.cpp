@@ -22,7 +22,8 @@
 
 namespace {
 
-const QByteArray NothingDue("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
+// Nothing due this month and nothing overdue: at login the program ends at once.
+const QByteArray NothingDue("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",9999/11\r\n");
 
 // A register with a vehicle due this month: at login the window asks.
 QByteArray OneDue()

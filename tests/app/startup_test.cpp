@@ -2,6 +2,7 @@
 // reminder runs when the window is first shown.
 #include "form_rig.h"
 
+#include "app/focus_button.h"
 #include "app/vehicle_grid.h"
 
 #include "platform/syserror.h"
@@ -125,30 +126,50 @@ void StartupTest::reminder_data()
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<bool>("windowOpens");
     QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("overdueLabel");  // "" while it is hidden
 
     const QString question = QStringLiteral("TÜV ist fällig, Anwendung öffnen?");
     const QString notice = QStringLiteral("TÜV ist fällig !");
+    const QString oneOverdue = QStringLiteral("Die Hauptuntersuchung von 1 Fahrzeug ist überfällig. Wagenuhr öffnen?");
+    const QString threeOverdue =
+        QStringLiteral("Die Hauptuntersuchung von 3 Fahrzeugen ist überfällig. Wagenuhr öffnen?");
     const BoxAnswerer::Answer none;
     const BoxAnswerer::Answer ok = BoxAnswerer::Click(QStringLiteral("OK"));
     const BoxAnswerer::Answer yes = BoxAnswerer::Click(QStringLiteral("&Ja"));
     const BoxAnswerer::Answer no = BoxAnswerer::Click(QStringLiteral("&Nein"));
     const QByteArray one = DefaultDataFile;
 
-    QTest::newRow("normal, nothing due") << one << 2013 << 1 << "" << none << "" << true << "1 Fahrzeug";
-    QTest::newRow("normal, overdue is not due") << one << 2015 << 12 << "" << none << "" << true << "1 Fahrzeug";
-    QTest::newRow("normal, a year later is not due") << one << 2016 << 11 << "" << none << "" << true << "1 Fahrzeug";
-    QTest::newRow("normal, due") << one << 2015 << 11 << "" << ok << notice << true << "1 TÜV fällig!";
-    QTest::newRow("normal, two due") << TwoDueIn201511 << 2015 << 11 << "" << ok << notice << true << "2 TÜV fällig!";
-    QTest::newRow("/auto is normal") << one << 2015 << 11 << "/auto" << ok << notice << true << "1 TÜV fällig!";
-    QTest::newRow("auto2 is normal") << one << 2015 << 11 << "auto2" << ok << notice << true << "1 TÜV fällig!";
-    QTest::newRow("auto, nothing due") << one << 2013 << 1 << "auto" << none << "" << false << "1 Fahrzeug";
-    QTest::newRow("auto, due, Nein") << one << 2015 << 11 << "auto" << no << question << false << "1 TÜV fällig!";
-    QTest::newRow("auto, due, Ja") << one << 2015 << 11 << "auto" << yes << question << true << "1 TÜV fällig!";
+    QTest::newRow("normal, nothing due") << one << 2013 << 1 << "" << none << "" << true << "1 Fahrzeug" << "";
+    QTest::newRow("normal, overdue is not due")
+        << one << 2015 << 12 << "" << none << "" << true << "1 Fahrzeug" << "1 überfällig";
+    QTest::newRow("normal, a year later is not due")
+        << one << 2016 << 11 << "" << none << "" << true << "1 Fahrzeug" << "1 überfällig";
+    QTest::newRow("normal, due") << one << 2015 << 11 << "" << ok << notice << true << "1 TÜV fällig!" << "";
+    QTest::newRow("normal, two due, one overdue")
+        << TwoDueIn201511 << 2015 << 11 << "" << ok << notice << true << "2 TÜV fällig!" << "1 überfällig";
+    QTest::newRow("normal, three overdue")
+        << TwoDueIn201511 << 2016 << 1 << "" << none << "" << true << "3 Fahrzeuge" << "3 überfällig";
+    QTest::newRow("/auto is normal") << one << 2015 << 11 << "/auto" << ok << notice << true << "1 TÜV fällig!" << "";
+    QTest::newRow("auto2 is normal") << one << 2015 << 11 << "auto2" << ok << notice << true << "1 TÜV fällig!" << "";
+    QTest::newRow("auto, nothing due") << one << 2013 << 1 << "auto" << none << "" << false << "1 Fahrzeug" << "";
+    QTest::newRow("auto, due, Nein")
+        << one << 2015 << 11 << "auto" << no << question << false << "1 TÜV fällig!" << "";
+    QTest::newRow("auto, due, Ja") << one << 2015 << 11 << "auto" << yes << question << true << "1 TÜV fällig!" << "";
     QTest::newRow("AUTO, due, Enter takes the default Nein")
-        << one << 2015 << 11 << "AUTO" << BoxAnswerer::Key(Qt::Key_Return) << question << false << "1 TÜV fällig!";
-    QTest::newRow("Auto, due, Alt+J") << TwoDueIn201511 << 2015 << 11 << "Auto"
-                                      << BoxAnswerer::Key(Qt::Key_J, Qt::AltModifier) << question << true
-                                      << "2 TÜV fällig!";
+        << one << 2015 << 11 << "AUTO" << BoxAnswerer::Key(Qt::Key_Return) << question << false << "1 TÜV fällig!"
+        << "";
+    // Where something is due this month, the question is the same whatever
+    // is overdue besides.
+    QTest::newRow("Auto, two due, one overdue, Alt+J")
+        << TwoDueIn201511 << 2015 << 11 << "Auto" << BoxAnswerer::Key(Qt::Key_J, Qt::AltModifier) << question << true
+        << "2 TÜV fällig!" << "1 überfällig";
+    QTest::newRow("auto, one overdue, Nein")
+        << one << 2015 << 12 << "auto" << no << oneOverdue << false << "1 Fahrzeug" << "1 überfällig";
+    QTest::newRow("auto, three overdue, Ja")
+        << TwoDueIn201511 << 2016 << 1 << "auto" << yes << threeOverdue << true << "3 Fahrzeuge" << "3 überfällig";
+    QTest::newRow("auto, overdue, Enter takes the default Nein")
+        << one << 2020 << 5 << "auto" << BoxAnswerer::Key(Qt::Key_Return) << oneOverdue << false << "1 Fahrzeug"
+        << "1 überfällig";
 }
 
 void StartupTest::reminder()
@@ -161,6 +182,7 @@ void StartupTest::reminder()
     QFETCH(QString, boxText);
     QFETCH(bool, windowOpens);
     QFETCH(QString, label);
+    QFETCH(QString, overdueLabel);
 
     FormRig rig;
     rig.WriteData(data);
@@ -175,6 +197,30 @@ void StartupTest::reminder()
     QCOMPARE(rig.boxes.Unexpected(), 0);
     QCOMPARE(form.isVisible(), windowOpens);
     QCOMPARE(form.LabelAnzahl->text(), label);
+    QCOMPARE(form.LabelUeberfaellig->isVisibleTo(&form), !overdueLabel.isEmpty());
+    if (!overdueLabel.isEmpty()) {
+        QCOMPARE(form.LabelUeberfaellig->text(), overdueLabel);
+        // Beside the count, whole, and clear of the grid.
+        const QRect overdue = form.LabelUeberfaellig->geometry();
+        QCOMPARE(overdue.right(), form.LabelAnzahl->geometry().right());
+        QVERIFY(overdue.top() > form.LabelAnzahl->geometry().top());
+        QVERIFY(overdue.bottom() < form.StringGrid1->geometry().top());
+        QVERIFY(overdue.width() >= form.LabelUeberfaellig->sizeHint().width());
+        QVERIFY(!overdue.intersects(form.Image1->geometry()));
+        // Neither panel, when it opens over the grid, covers any of it.
+        if (windowOpens) {
+            for (const bool info : {false, true}) {
+                if (info)
+                    form.Image1Click(form.Image1);
+                else
+                    form.BitBtn2Click(form.BitBtn2);
+                QCOMPARE(form.childAt(overdue.bottomLeft()), form.LabelUeberfaellig);
+                QCOMPARE(form.childAt(overdue.bottomRight()), form.LabelUeberfaellig);
+                form.Panels().Panel1->hide();
+                form.Panels().Panel2->hide();
+            }
+        }
+    }
     if (answer) {
         const SeenBox& box = rig.boxes.Seen().front();
         QVERIFY2(box.mainWindowVisible, "the box comes up over the window");

@@ -29,11 +29,12 @@ struct DueCase {
     const char* name;
     std::vector<std::string> dates;
     int due;
+    int overdue;
 };
 
 class DueCount : public testing::TestWithParam<DueCase> {};
 
-TEST_P(DueCount, CountsThisMonthOnly)
+TEST_P(DueCount, CountsThisMonthAndTheMonthsBefore)
 {
     Rows rows = {{"K", "F", "T\xDCV/HU"}};
     for (const auto& d : GetParam().dates)
@@ -41,16 +42,37 @@ TEST_P(DueCount, CountsThisMonthOnly)
     int due = -1;
     CountDueVehicles(MakeTable(rows), due, kNovember2014);
     EXPECT_EQ(due, GetParam().due);
+    EXPECT_EQ(CountOverdueVehicles(MakeTable(rows), kNovember2014), GetParam().overdue);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, DueCount,
-                         testing::Values(DueCase{"ThisMonth", {"2014/11"}, 1},
-                                         DueCase{"OverdueAndLater", {"2014/10", "2015/11", "2013/11"}, 0},
-                                         DueCase{"TwoDue", {"2014/11", "2015/01", "2014/11"}, 2},
-                                         DueCase{"SignedYearIsAnotherYear", {"+014/11"}, 0},
-                                         DueCase{"HexMonthIsRead", {"2014/$B"}, 1},
-                                         DueCase{"LeadingBlanksInYear", {"  14/11", " 2014/11"}, 0}),
-                         [](const testing::TestParamInfo<DueCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DueCount,
+    testing::Values(DueCase{"None", {}, 0, 0}, DueCase{"ThisMonth", {"2014/11"}, 1, 0},
+                    DueCase{"OverdueAndLater", {"2014/10", "2015/11", "2013/11"}, 0, 2},
+                    DueCase{"TwoDue", {"2014/11", "2015/01", "2014/11"}, 2, 0},
+                    DueCase{"NextMonthAndLater", {"2014/12", "2015/01", "2015/10"}, 0, 0},
+                    DueCase{"EarlierYearLaterMonth", {"2013/12", "1999/12"}, 0, 2},
+                    DueCase{"MonthZero", {"2014/00"}, 0, 1}, DueCase{"MonthThirteenLastYear", {"2013/13"}, 0, 1},
+                    DueCase{"EqualRowsCountEach", {"2014/01", "2014/01", "2014/11", "2014/11"}, 2, 2},
+                    DueCase{"SignedYearIsAnotherYear", {"+014/11"}, 0, 1},
+                    DueCase{"HexMonthIsRead", {"2014/$B"}, 1, 0},
+                    DueCase{"LeadingBlanksInYear", {"  14/11", " 2014/11"}, 0, 2}),
+    [](const testing::TestParamInfo<DueCase>& p) { return std::string(p.param.name); });
+
+// The due check raises for these texts; the overdue count passes them by and
+// counts on.
+TEST(CountOverdueVehicles, SkipsWhatCannotBeRead)
+{
+    Rows rows = {{"K", "F", "T\xDCV/HU"}};
+    for (const char* date : {"2014/01", "", " ", "15/11", "2014/1", "2014/3x", "2014/02"})
+        rows.push_back({"p", "v", date});
+    EXPECT_EQ(CountOverdueVehicles(MakeTable(rows), kNovember2014), 2);
+}
+
+TEST(CountOverdueVehicles, HeaderIsNeverCounted)
+{
+    EXPECT_EQ(CountOverdueVehicles(MakeTable({{"K", "F", "2001/01"}}), kNovember2014), 0);
+}
 
 // A large table: the count and the error are those of one pass in row
 // order, wherever the first unreadable date stands (another one follows it).
@@ -218,58 +240,68 @@ namespace wagenuhr {
 namespace {
 
 // What loading the file into a table and checking it gives.
-std::optional<int> DueCountByTable(const std::string& path, YearMonth today)
+std::optional<DueCounts> DueCountsByTable(const std::string& path, YearMonth today)
 {
     try {
         if (!FileExists(path))
             return std::nullopt;
         VehicleTable table;
         LoadGridFromFile(table, path);
-        int due = 0;
-        CountDueVehicles(table, due, today);
-        return due;
+        DueCounts counts;
+        CountDueVehicles(table, counts.due, today);
+        counts.overdue = CountOverdueVehicles(table, today);
+        return counts;
     } catch (const Exception&) {
         return std::nullopt;
     }
 }
 
+std::string Shown(const std::optional<DueCounts>& counts)
+{
+    return counts ? std::to_string(counts->due) + " due, " + std::to_string(counts->overdue) + " overdue" : "none";
+}
+
 struct FileCase {
     const char* name;
     std::string bytes;
-    std::optional<int> due;
+    std::optional<DueCounts> counts;
 };
 
-class DueCountInFileCase : public testing::TestWithParam<FileCase> {};
+class DueCountsInFileCase : public testing::TestWithParam<FileCase> {};
 
-TEST_P(DueCountInFileCase, AgreesWithLoadingTheTable)
+TEST_P(DueCountsInFileCase, AgreesWithLoadingTheTable)
 {
     test::TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
     test::WriteBytes(path, GetParam().bytes);
-    EXPECT_EQ(DueCountInFile(path, kNovember2014), GetParam().due);
-    EXPECT_EQ(DueCountByTable(path, kNovember2014), GetParam().due);
+    EXPECT_EQ(Shown(DueCountsInFile(path, kNovember2014)), Shown(GetParam().counts));
+    EXPECT_EQ(Shown(DueCountsByTable(path, kNovember2014)), Shown(GetParam().counts));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, DueCountInFileCase,
-    testing::Values(FileCase{"TwoDue", "4\r\n3\r\nK,F,T\r\na,b,2014/11\r\nc,d,2015/11\r\n\"e f\",g,2014/11\r\n", 2},
-                    FileCase{"NoneDue", "2\r\n3\r\nK,F,T\r\na,b,2014/10\r\n", 0},
-                    FileCase{"HeaderOnly", "1\r\n3\r\nK,F,T\r\n", 0},
-                    FileCase{"RowCountZeroIsOne", "0\r\n3\r\nK,F,T\r\n", 0},
-                    FileCase{"EmptyDateCell", "2\r\n3\r\nK,F,T\r\na,b,\r\n", std::nullopt},
-                    FileCase{"TooFewValues", "2\r\n3\r\nK,F,T\r\na,b\r\n", std::nullopt},
-                    FileCase{"TwoColumnsOnly", "2\r\n2\r\nK,F\r\na,2014/11\r\n", std::nullopt},
-                    FileCase{"QuotedDate", "2\r\n4\r\nK,F,T,X\r\na,b,\"2014/11\",x\r\n", 1},
-                    FileCase{"DueAfterUnreadable", "3\r\n3\r\nK,F,T\r\na,b,x\r\nc,d,2014/11\r\n", std::nullopt},
-                    FileCase{"MissingRowLine", "3\r\n3\r\nK,F,T\r\na,b,2014/11\r\n", std::nullopt},
-                    FileCase{"HugeRowCount", "2000000000\r\n3\r\nK,F,T\r\na,b,2014/11\r\n", std::nullopt},
-                    FileCase{"HugeColCount", "2\r\n2000000000\r\nK,F,T\r\na,b,2014/11,z\r\n", 1},
-                    FileCase{"BadCount", "2\r\nx\r\n", std::nullopt}, FileCase{"Empty", "", std::nullopt}),
+    Files, DueCountsInFileCase,
+    testing::Values(
+        FileCase{"TwoDue", "4\r\n3\r\nK,F,T\r\na,b,2014/11\r\nc,d,2015/11\r\n\"e f\",g,2014/11\r\n", DueCounts{2, 0}},
+        FileCase{"OneOverdue", "2\r\n3\r\nK,F,T\r\na,b,2014/10\r\n", DueCounts{0, 1}},
+        FileCase{"DueAndOverdueAround", "5\r\n3\r\nK,F,T\r\na,b,2013/12\r\nc,d,2014/11\r\ne,f,2014/12\r\ng,h,2014/00\r\n",
+                 DueCounts{1, 2}},
+        FileCase{"HeaderOnly", "1\r\n3\r\nK,F,T\r\n", DueCounts{}},
+        FileCase{"RowCountZeroIsOne", "0\r\n3\r\nK,F,T\r\n", DueCounts{}},
+        FileCase{"EmptyDateCell", "2\r\n3\r\nK,F,T\r\na,b,\r\n", std::nullopt},
+        FileCase{"TooFewValues", "2\r\n3\r\nK,F,T\r\na,b\r\n", std::nullopt},
+        FileCase{"TwoColumnsOnly", "2\r\n2\r\nK,F\r\na,2014/11\r\n", std::nullopt},
+        FileCase{"QuotedDate", "2\r\n4\r\nK,F,T,X\r\na,b,\"2014/11\",x\r\n", DueCounts{1, 0}},
+        FileCase{"DueAfterUnreadable", "3\r\n3\r\nK,F,T\r\na,b,x\r\nc,d,2014/11\r\n", std::nullopt},
+        FileCase{"OverdueBeforeUnreadable", "3\r\n3\r\nK,F,T\r\nc,d,2014/01\r\na,b,2014/1\r\n", std::nullopt},
+        FileCase{"MissingRowLine", "3\r\n3\r\nK,F,T\r\na,b,2014/11\r\n", std::nullopt},
+        FileCase{"HugeRowCount", "2000000000\r\n3\r\nK,F,T\r\na,b,2014/11\r\n", std::nullopt},
+        FileCase{"HugeColCount", "2\r\n2000000000\r\nK,F,T\r\na,b,2014/11,z\r\n", DueCounts{1, 0}},
+        FileCase{"BadCount", "2\r\nx\r\n", std::nullopt}, FileCase{"Empty", "", std::nullopt}),
     [](const testing::TestParamInfo<FileCase>& p) { return std::string(p.param.name); });
 
 // Random files made of the pieces that matter: counts, short lines, quotes,
 // blanks, commas and due dates around the month checked.
-TEST(DueCountInFile, AgreesWithLoadingTheTableOnRandomFiles)
+TEST(DueCountsInFile, AgreesWithLoadingTheTableOnRandomFiles)
 {
     std::mt19937 random(20141101);
     const std::vector<std::string> counts = {"1", "2", "3", "4", "0", "-1", "$3", "x", "2 ", ""};
@@ -279,6 +311,7 @@ TEST(DueCountInFile, AgreesWithLoadingTheTableOnRandomFiles)
     test::TempDir dir;
     const std::string path = dir.File("Fahrzeuge.dat");
     int agreedOnCounts = 0;
+    int agreedOnOverdue = 0;
     auto pick = [&](const std::vector<std::string>& from, std::size_t common) {
         // Mostly one of the first `common` entries, now and then any.
         return from[random() % (random() % 5 == 0 ? from.size() : common)];
@@ -302,13 +335,17 @@ TEST(DueCountInFile, AgreesWithLoadingTheTableOnRandomFiles)
             bytes += random() % 4 == 0 ? "\n" : "\r\n";
         }
         test::WriteBytes(path, bytes);
-        const auto expected = DueCountByTable(path, kNovember2014);
-        ASSERT_EQ(DueCountInFile(path, kNovember2014), expected) << testing::PrintToString(bytes);
-        if (expected && *expected > 0)
+        const auto expected = DueCountsByTable(path, kNovember2014);
+        ASSERT_EQ(Shown(DueCountsInFile(path, kNovember2014)), Shown(expected)) << testing::PrintToString(bytes);
+        if (expected && expected->due > 0)
             ++agreedOnCounts;
+        if (expected && expected->overdue > 0)
+            ++agreedOnOverdue;
     }
-    // The files were varied enough to have vehicles due, not only errors.
+    // The files were varied enough to have vehicles due and overdue, not
+    // only errors.
     EXPECT_GT(agreedOnCounts, 50);
+    EXPECT_GT(agreedOnOverdue, 50);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The quick answer at login: only a clean register with nothing due lets the
-// program end before its window is built; for everything else it knows the
-// count, or the error the window would show.
+// The quick answer at login: only a clean register with nothing due and
+// nothing overdue lets the program end before its window is built; for
+// everything else it knows the counts, or the error the window would show.
 #include "register/login_count.h"
 
 #include "../support/temp_dir.h"
@@ -48,6 +48,7 @@ struct RegisterCase {
     const char* name;
     std::optional<std::string> content;  // nothing: no file at all
     int due;
+    int overdue;
     std::string error;  // the window's message; "" for none
 };
 
@@ -62,8 +63,9 @@ TEST_P(AtLogin, CountsOrNamesTheErrorAsTheWindowWould)
         test::WriteBytes(path, *content);
     const LoginCount check = CountDueAtLogin(path, kDecember2026);
     EXPECT_EQ(check.due, GetParam().due);
+    EXPECT_EQ(check.overdue, GetParam().overdue);
     EXPECT_EQ(check.error, GetParam().error);
-    EXPECT_EQ(check.NothingDue(), GetParam().due == 0 && GetParam().error.empty());
+    EXPECT_EQ(check.NothingToTell(), GetParam().due == 0 && GetParam().overdue == 0 && GetParam().error.empty());
     // The register is only read; a missing one is created as the window
     // would create it.
     EXPECT_EQ(test::ReadBytes(path), content ? *content : kDefaultFile);
@@ -72,23 +74,26 @@ TEST_P(AtLogin, CountsOrNamesTheErrorAsTheWindowWould)
 INSTANTIATE_TEST_SUITE_P(
     Registers, AtLogin,
     testing::Values(
-        RegisterCase{"MissingFileDefaultHasNothingDue", std::nullopt, 0, ""},
-        RegisterCase{"OtherMonthsOnly", Register("A,a,2026/11\r\nB,b,2027/12\r\nC,c,2025/12\r\n", 4), 0, ""},
-        RegisterCase{"OneDue", Register("A,a,2026/11\r\nB,b,2026/12\r\n", 3), 1, ""},
-        RegisterCase{"TwoDue", Register("A,a,2026/12\r\nB,b,2025/01\r\nC,c,2026/12\r\n", 4), 2, ""},
+        // The example vehicle's month is long past.
+        RegisterCase{"MissingFileDefaultIsOverdue", std::nullopt, 0, 1, ""},
+        RegisterCase{"LaterMonthsOnly", Register("A,a,2027/01\r\nB,b,2027/12\r\nC,c,2026/13\r\n", 4), 0, 0, ""},
+        RegisterCase{"OnlyOverdue", Register("A,a,2026/11\r\nB,b,2027/01\r\nC,c,2025/12\r\nD,d,1999/12\r\n", 5),
+                     0, 3, ""},
+        RegisterCase{"OneDueOneOverdue", Register("A,a,2026/11\r\nB,b,2026/12\r\n", 3), 1, 1, ""},
+        RegisterCase{"TwoDue", Register("A,a,2026/12\r\nB,b,2027/01\r\nC,c,2026/12\r\n", 4), 2, 0, ""},
         // The window sorts before its due check: the first due date it
         // cannot read is the first in that order.
-        RegisterCase{"TwoUnreadableSorted", Register("A,a,2026/x\r\nB,b,2025/y\r\n", 3), 0,
+        RegisterCase{"TwoUnreadableSorted", Register("A,a,2026/x\r\nB,b,2025/y\r\n", 3), 0, 0,
                      "'/y' ist kein g\u00fcltiger Integerwert"},
-        RegisterCase{"DueDateUnreadable", Register("A,a,2026/1\r\n", 2), 0,
+        RegisterCase{"DueDateUnreadable", Register("A,a,2026/1\r\n", 2), 0, 0,
                      "'/1' ist kein g\u00fcltiger Integerwert"},
-        RegisterCase{"UnreadableAfterADueOne", Register("A,a,2026/12\r\nB,b,x\r\n", 3), 0,
+        RegisterCase{"UnreadableAfterADueOne", Register("A,a,2026/12\r\nB,b,x\r\n", 3), 0, 0,
                      "'x' ist kein g\u00fcltiger Integerwert"},
-        RegisterCase{"RowCountNoInteger", std::string("zwei\r\n3\r\n"), 0,
+        RegisterCase{"RowCountNoInteger", std::string("zwei\r\n3\r\n"), 0, 0,
                      "'zwei' ist kein g\u00fcltiger Integerwert"},
-        RegisterCase{"RowsMissing", Register("A,a,2026/11\r\n", 5), 0,
+        RegisterCase{"RowsMissing", Register("A,a,2026/11\r\n", 5), 0, 0,
                      "Listenindex \u00fcberschreitet das Maximum (4)"},
-        RegisterCase{"EmptyFile", std::string(), 0, "Listenindex \u00fcberschreitet das Maximum (0)"}),
+        RegisterCase{"EmptyFile", std::string(), 0, 0, "Listenindex \u00fcberschreitet das Maximum (0)"}),
     [](const testing::TestParamInfo<RegisterCase>& p) { return std::string(p.param.name); });
 
 TEST(CountDueAtLogin, DirectoryInTheWayIsReported)
@@ -97,7 +102,7 @@ TEST(CountDueAtLogin, DirectoryInTheWayIsReported)
     const std::string path = dir.File("Fahrzeuge.dat");
     std::filesystem::create_directory(path);
     const LoginCount check = CountDueAtLogin(path, kDecember2026);
-    EXPECT_FALSE(check.NothingDue());
+    EXPECT_FALSE(check.NothingToTell());
     EXPECT_NE(check.error.find(path), std::string::npos) << check.error;
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(test::ListDir(dir.Path()), "Fahrzeuge.dat\n");

@@ -81,7 +81,7 @@ TEST(RegisterFolder, FirstStartMakesTheFolderAndTheRegister)
     for (const char* made : {"home", "home/.local", "home/.local/share", "home/.local/share/Wagenuhr"})
         EXPECT_EQ(test::ModeOf(dir.Path() / made), 0700u) << made;
     EXPECT_NO_THROW(found.RaiseIfNotMade());
-    EXPECT_TRUE(CountDueAtLogin(found.DataFile(), YearMonth{2013, 1}).NothingDue());
+    EXPECT_TRUE(CountDueAtLogin(found.DataFile(), YearMonth{2013, 1}).NothingToTell());
     EXPECT_EQ(test::ReadBytes(found.DataFile()),
               "2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\n");
 
@@ -111,7 +111,7 @@ TEST(RegisterFolder, ThatCannotBeMadeIsTheErrorOfTheDataFile)
     }
     // The check at login finds the same error, which the window then reports.
     const LoginCount login = CountDueAtLogin(found.DataFile(), YearMonth{2013, 1});
-    EXPECT_FALSE(login.NothingDue());
+    EXPECT_FALSE(login.NothingToTell());
     EXPECT_EQ(login.error, "Datei \"" + dataFile + "\" kann nicht erstellt werden. " + SysErrorMessage(ENOTDIR));
 }
 

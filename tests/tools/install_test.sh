@@ -27,9 +27,13 @@ check "menu entry valid" desktop-file-validate "$menu"
 check "menu entry names the program by its absolute path" grep -qxF "Exec=\"$dir/FRISTWART\"" "$menu"
 check "no autostart entry written" test ! -e "$autostart_dir"
 
-# Started from elsewhere, the program finds its register beside itself.
-(cd "$work" && "$dir/FRISTWART" auto)
-check "FRISTWART auto ends with status 0" test $? -eq 0
+# Started from elsewhere, the program finds its register beside itself. The
+# default register's example vehicle is overdue, so at login the program
+# would ask; without a display it says so in a line instead, and ends.
+(cd "$work" && env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE \
+  "$dir/FRISTWART" auto 2> "$work/said")
+check "FRISTWART auto ends with status 1 without a display" test $? -eq 1
+check "FRISTWART auto names the overdue vehicle" grep -q "^Wagenuhr: 1 Fahrzeug ist überfällig; " "$work/said"
 check "register created beside the program" test -f "$dir/Fahrzeuge.dat"
 check "nothing written where it was started" test ! -e "$work/Fahrzeuge.dat"
 check "no autostart entry written by the start" test ! -e "$autostart_dir"

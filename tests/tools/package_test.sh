@@ -91,15 +91,18 @@ enabled=$(find /etc/systemd /usr/lib/systemd -path '*.wants/*' -name "$app_id*" 
 check "no link in a .wants folder" test -z "$enabled"
 
 # Starts the installed program at login as root with a fresh HOME (and the
-# further variables given): nothing is due in the default register, so it
-# ends silently, leaving its register in the data folder DIR.
+# further variables given) and no display: the default register's example
+# vehicle is overdue, so the program says in a line what it would ask and
+# ends, leaving its register in the data folder DIR.
 registers=()
 start_at_login() {
   local what=$1 home=$2 dir=$3
   shift 3
   mkdir -p "$home"
-  (cd "$work" && env HOME="$home" "$@" QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/FRISTWART auto)
-  check "$what: FRISTWART auto ends with status 0" test $? -eq 0
+  (cd "$work" && env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE HOME="$home" "$@" \
+    timeout 60 /usr/bin/FRISTWART auto 2> "$work/said")
+  check "$what: FRISTWART auto ends with status 1 without a display" test $? -eq 1
+  check "$what: it names the overdue vehicle" grep -q "^Wagenuhr: 1 Fahrzeug ist überfällig; " "$work/said"
   check "$what: register in $dir" test -s "$dir/Fahrzeuge.dat"
   check "$what: its folder closed to other users" test "$(( 0$(stat -c %a "$dir" 2> /dev/null || echo 777) & 077 ))" -eq 0
   check "$what: no autostart entry written" test ! -e "$home/.config/autostart"

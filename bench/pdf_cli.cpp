@@ -1,9 +1,11 @@
 // wagenuhr_pdf_cli: the register's pages as a PDF, from the command line.
 //
-//   wagenuhr_pdf_cli gen N PDF     a generated register of N vehicles
-//   wagenuhr_pdf_cli file DAT PDF  the register in DAT, read and sorted as the
-//                                  window reads it
+//   wagenuhr_pdf_cli gen N PDF [faellig]     a generated register of N vehicles
+//   wagenuhr_pdf_cli file DAT PDF [faellig]  the register in DAT, read and
+//                                            sorted as the window reads it
 //
+// With "faellig" the PDF lists only the vehicles due this month and overdue,
+// as "Fällige als PDF &speichern …" writes it; without it, every vehicle.
 // The states are taken against today's month. Prints the pages, the vehicles
 // and the seconds the PDF took (without making or reading the register).
 // Needs a Qt platform for the fonts: QT_QPA_PLATFORM=offscreen will do.
@@ -28,8 +30,8 @@ namespace {
 
 int Usage()
 {
-    std::fputs("Aufruf: wagenuhr_pdf_cli gen N PDF\n"
-               "        wagenuhr_pdf_cli file DATEI PDF\n",
+    std::fputs("Aufruf: wagenuhr_pdf_cli gen N PDF [faellig]\n"
+               "        wagenuhr_pdf_cli file DATEI PDF [faellig]\n",
                stderr);
     return 2;
 }
@@ -39,9 +41,10 @@ int Usage()
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 4)
+    if (argc != 4 && !(argc == 5 && std::string_view(argv[4]) == "faellig"))
         return Usage();
     const std::string_view command = argv[1];
+    const auto which = argc == 5 ? wagenuhr::PrintedVehicles::DueOrOverdue : wagenuhr::PrintedVehicles::All;
     try {
         wagenuhr::VehicleTable table;
         if (command == "gen") {
@@ -57,7 +60,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         const wagenuhr::RegisterPdf written =
-            wagenuhr::SaveRegisterPdf(table, wagenuhr::LocalYearMonth(), QDate::currentDate(), argv[3]);
+            wagenuhr::SaveRegisterPdf(table, wagenuhr::LocalYearMonth(), QDate::currentDate(), argv[3], which);
         std::printf("%d Seiten, %d Fahrzeuge, %.3f s\n", written.pages, written.vehicles,
                     static_cast<double>(timer.nsecsElapsed()) / 1e9);
     } catch (const std::exception& e) {

@@ -156,7 +156,9 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, PopupTabelleExport, &QAction::triggered, &TForm1::PopupTabelleExportClick);
     ConnectHandler(this, PopupTabelleImport, &QAction::triggered, &TForm1::PopupTabelleImportClick);
     ConnectHandler(this, PopupDrucken, &QAction::triggered, &TForm1::PopupDruckenClick);
+    ConnectHandler(this, PopupDruckenFaellig, &QAction::triggered, &TForm1::PopupDruckenFaelligClick);
     ConnectHandler(this, PopupPDF, &QAction::triggered, &TForm1::PopupPDFClick);
+    ConnectHandler(this, PopupPDFFaellig, &QAction::triggered, &TForm1::PopupPDFFaelligClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
 }
 
@@ -199,7 +201,9 @@ void TForm1::CreatePopupMenu()
     PopupTabelleImport = PopupMenu1->addAction(QStringLiteral("Aus Tabelle &importieren …"));
     PopupMenu1->addSeparator();
     PopupDrucken = PopupMenu1->addAction(QStringLiteral("&Drucken …"));
+    PopupDruckenFaellig = PopupMenu1->addAction(QStringLiteral("&Fällige drucken …"));
     PopupPDF = PopupMenu1->addAction(QStringLiteral("Als &PDF speichern …"));
+    PopupPDFFaellig = PopupMenu1->addAction(QStringLiteral("Fällige als PDF &speichern …"));
     // Printing is also at hand in the whole window, by the desktop's key.
     PopupDrucken->setShortcut(QKeySequence::Print);
     addAction(PopupDrucken);
@@ -381,14 +385,25 @@ void TForm1::PopupTabelleImportClick(QObject*)
 
 void TForm1::PopupDruckenClick(QObject*)
 {
+    PreviewPages(PrintedVehicles::All);
+}
+
+void TForm1::PopupDruckenFaelligClick(QObject*)
+{
+    PreviewPages(PrintedVehicles::DueOrOverdue);
+}
+
+void TForm1::PreviewPages(PrintedVehicles which)
+{
+    const RegisterPages pages(StringGrid1->Table(), today_, QDate::currentDate(), which);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(RegisterPageLayout());
-    printer.setDocName(RegisterPagesTitle());
-    const RegisterPages pages(StringGrid1->Table(), today_, QDate::currentDate());
+    printer.setDocName(pages.Title());
     // The preview's print button opens the print dialog, where the user
     // chooses the printer, the pages and the copies.
     QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(QStringLiteral("Drucken"));
+    preview.setWindowTitle(which == PrintedVehicles::All ? QStringLiteral("Drucken")
+                                                         : QStringLiteral("Fällige drucken"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&pages](QPrinter* chosen) { PrintRegister(pages, *chosen); });
     preview.exec();
@@ -396,13 +411,24 @@ void TForm1::PopupDruckenClick(QObject*)
 
 void TForm1::PopupPDFClick(QObject*)
 {
+    SavePagesAsPdf(PrintedVehicles::All);
+}
+
+void TForm1::PopupPDFFaelligClick(QObject*)
+{
+    SavePagesAsPdf(PrintedVehicles::DueOrOverdue);
+}
+
+void TForm1::SavePagesAsPdf(PrintedVehicles which)
+{
+    const bool all = which == PrintedVehicles::All;
     const std::optional<std::string> path =
-        AskFileToSave(this, QStringLiteral("Als PDF speichern"),
+        AskFileToSave(this, all ? QStringLiteral("Als PDF speichern") : QStringLiteral("Fällige als PDF speichern"),
                       {QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("Alle Dateien (*)")}, QStringLiteral("pdf"),
-                      QStringLiteral("Fahrzeuge.pdf"));
+                      all ? QStringLiteral("Fahrzeuge.pdf") : QStringLiteral("Fällige Fahrzeuge.pdf"));
     if (!path)
         return;
-    const RegisterPdf written = SaveRegisterPdf(StringGrid1->Table(), today_, QDate::currentDate(), *path);
+    const RegisterPdf written = SaveRegisterPdf(StringGrid1->Table(), today_, QDate::currentDate(), *path, which);
     ShowMessage(QStringLiteral("PDF gespeichert: %1 auf %2.")
                     .arg(Counted(written.vehicles, "Fahrzeug", "Fahrzeuge"))
                     .arg(Counted(written.pages, "Seite", "Seiten")));

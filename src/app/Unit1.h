@@ -15,8 +15,10 @@
 //                     PopupHUErledigt, PopupKalender, PopupTabelleExport
 //                     ("Als &Tabelle exportieren …"), PopupTabelleImport
 //                     ("Aus Tabelle &importieren …"), PopupDrucken ("&Drucken …",
-//                     also Strg+P in the whole window), PopupPDF
-//                     ("Als &PDF speichern …")
+//                     also Strg+P in the whole window), PopupDruckenFaellig
+//                     ("&Fällige drucken …"), PopupPDF ("Als &PDF
+//                     speichern …"), PopupPDFFaellig ("Fällige als PDF
+//                     &speichern …")
 //   Panel1            the entry panel, over the grid and the buttons:
 //     Label2, Edit_Kennzeichen            "Kennzeichen:" and the plate
 //     Label3, Edit_Fahrzeug               "Fahrzeug:" and the vehicle
@@ -62,6 +64,7 @@ namespace wagenuhr {
 class AnsiLineEdit;
 class FocusButton;
 class VehicleGrid;
+enum class PrintedVehicles;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -113,8 +116,14 @@ public:
     // "&Drucken …": the register's pages in the print preview, printed from
     // there.
     void PopupDruckenClick(QObject* Sender);
-    // "Als &PDF speichern …": the same pages as a PDF file.
+    // "&Fällige drucken …": the same for the vehicles due this month and
+    // overdue.
+    void PopupDruckenFaelligClick(QObject* Sender);
+    // "Als &PDF speichern …": the register's pages as a PDF file.
     void PopupPDFClick(QObject* Sender);
+    // "Fällige als PDF &speichern …": the pages of the vehicles due this
+    // month and overdue as a PDF file.
+    void PopupPDFFaelligClick(QObject* Sender);
 
     // LabelUeberfaellig shows how many vehicles are overdue, or hides.
     void ShowOverdueCount();
@@ -165,7 +174,8 @@ public:
 
     // The grid's context menu: "B&earbeiten", "&Löschen", "&HU erledigt …",
     // "Als &Kalender exportieren …", "Als &Tabelle exportieren …",
-    // "Aus Tabelle &importieren …", "&Drucken …", "Als &PDF speichern …".
+    // "Aus Tabelle &importieren …", "&Drucken …", "&Fällige drucken …",
+    // "Als &PDF speichern …", "Fällige als PDF &speichern …".
     QMenu* PopupMenu1;
     QAction* PopupBearbeiten;
     QAction* PopupLoeschen;
@@ -174,7 +184,9 @@ public:
     QAction* PopupTabelleExport;
     QAction* PopupTabelleImport;
     QAction* PopupDrucken;
+    QAction* PopupDruckenFaellig;
     QAction* PopupPDF;
+    QAction* PopupPDFFaellig;
 
 private:
     void CreateControls();
@@ -200,6 +212,10 @@ private:
     // The reminder at start-up ends the program: closes the main window, and
     // keeps it from being shown where it is not yet.
     void CloseFromReminder();
+    // The pages of the vehicles `which` names: in the print preview, or
+    // saved as a PDF file where the user chooses.
+    void PreviewPages(PrintedVehicles which);
+    void SavePagesAsPdf(PrintedVehicles which);
 
     RegisterFolder folder_;
     YearMonth today_;

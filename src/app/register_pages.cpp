@@ -147,11 +147,11 @@ RowText LayOutRow(const TableRow& row, YearMonth today, const Layout& layout)
     return text;
 }
 
-void PaintHead(QPainter& painter, const Layout& layout, QDate printedOn)
+void PaintHead(QPainter& painter, const Layout& layout, const QString& title, QDate printedOn)
 {
     const qreal titleBase = layout.titleMetrics.ascent();
     painter.setFont(layout.title);
-    painter.drawText(QPointF(0, titleBase), RegisterPagesTitle());
+    painter.drawText(QPointF(0, titleBase), title);
     painter.setFont(layout.body);
     const QString date = QStringLiteral("Stand: ") + printedOn.toString(QStringLiteral("dd.MM.yyyy"));
     painter.drawText(QPointF(layout.width - layout.bodyMetrics.horizontalAdvance(date), titleBase), date);
@@ -202,15 +202,34 @@ void PaintFoot(QPainter& painter, const Layout& layout, int page, int pages)
     painter.drawText(QPointF(x, layout.height - layout.bodyMetrics.descent()), text);
 }
 
-// The first row of each page, and one past the last row at the end.
+// Whether the list of `which` takes `row`.
+bool Listed(const TableRow& row, PrintedVehicles which, YearMonth today)
+{
+    return which == PrintedVehicles::All || DueNowOrOverdue(StateOfDueText(row.Cell(DueColumn), today));
+}
+
+// Paints in place of the rows what a list without vehicles says.
+void PaintNothingListed(QPainter& painter, const Layout& layout, PrintedVehicles which)
+{
+    const QString notice = which == PrintedVehicles::All
+                               ? QStringLiteral("Die Fahrzeugliste enthält keine Fahrzeuge.")
+                               : QStringLiteral("Kein Fahrzeug ist diesen Monat fällig oder überfällig.");
+    painter.setFont(layout.body);
+    painter.drawText(QPointF(layout.pad, layout.bodyTop + layout.line + layout.bodyMetrics.ascent()), notice);
+}
+
+// The first row of each page, and one past the last row at the end; the
+// rows between them that the list of `which` does not take are left out.
 std::vector<std::int32_t> PageStarts(const VehicleTable& table, std::int32_t lastRow, YearMonth today,
-                                     const Layout& layout)
+                                     PrintedVehicles which, const Layout& layout)
 {
     std::vector<std::int32_t> starts{1};
     const qreal room = layout.bodyBottom - layout.bodyTop;
     qreal filled = 0;
-    // Equal rows in a run take the same room.
+    // Equal rows in a run take the same room, and the list takes all or none.
     table.ForEachRun(1, lastRow, [&](std::int32_t first, std::int32_t count, const TableRow& row) {
+        if (!Listed(row, which, today))
+            return;
         const qreal height = layout.RowHeight(LayOutRow(row, today, layout).lines);
         for (std::int32_t r = first; r < first + count; ++r) {
             if (filled > 0 && filled + height > room) {
@@ -226,23 +245,33 @@ std::vector<std::int32_t> PageStarts(const VehicleTable& table, std::int32_t las
 
 }  // namespace
 
-RegisterPages::RegisterPages(const VehicleTable& table, YearMonth today, QDate printedOn)
+RegisterPages::RegisterPages(const VehicleTable& table, YearMonth today, QDate printedOn, PrintedVehicles which)
     : table_(table),
       today_(today),
       printedOn_(printedOn),
+      which_(which),
       lastRow_(std::max(1, std::min(table.RowCount(), 1 + VehicleTableModel::RowLimit)))
 {
+    table_.ForEachRun(1, lastRow_, [&](std::int32_t, std::int32_t count, const TableRow& row) {
+        if (Listed(row, which_, today_))
+            vehicles_ += count;
+    });
+}
+
+QString RegisterPages::Title() const
+{
+    return RegisterPagesTitle(which_);
 }
 
 int RegisterPages::PageCount(QPagedPaintDevice& device) const
 {
-    return static_cast<int>(PageStarts(table_, lastRow_, today_, Layout(device)).size()) - 1;
+    return static_cast<int>(PageStarts(table_, lastRow_, today_, which_, Layout(device)).size()) - 1;
 }
 
 int RegisterPages::Paint(QPagedPaintDevice& device, const QPageRanges& ranges) const
 {
     const Layout layout(device);
-    const std::vector<std::int32_t> starts = PageStarts(table_, lastRow_, today_, layout);
+    const std::vector<std::int32_t> starts = PageStarts(table_, lastRow_, today_, which_, layout);
     const int pages = static_cast<int>(starts.size()) - 1;
     QPainter painter;
     if (!painter.begin(&device))
@@ -255,10 +284,14 @@ int RegisterPages::Paint(QPagedPaintDevice& device, const QPageRanges& ranges) c
         if (painted)
             device.newPage();
         painted = true;
-        PaintHead(painter, layout, printedOn_);
+        PaintHead(painter, layout, Title(), printedOn_);
+        if (vehicles_ == 0)
+            PaintNothingListed(painter, layout, which_);
         qreal top = layout.bodyTop;
         const auto p = static_cast<std::size_t>(page);
         table_.ForEachRun(starts[p - 1], starts[p], [&](std::int32_t, std::int32_t count, const TableRow& row) {
+            if (!Listed(row, which_, today_))
+                return;
             const RowText text = LayOutRow(row, today_, layout);
             for (std::int32_t r = 0; r < count; ++r)
                 top = PaintRow(painter, layout, text, top);
@@ -296,9 +329,11 @@ QString StateWord(DueState state)
     return {};
 }
 
-QString RegisterPagesTitle()
+QString RegisterPagesTitle(PrintedVehicles which)
 {
-    return QString::fromUtf8(ApplicationTitle) + QStringLiteral(" – Fahrzeugliste");
+    return QString::fromUtf8(ApplicationTitle) + (which == PrintedVehicles::All
+                                                      ? QStringLiteral(" – Fahrzeugliste")
+                                                      : QStringLiteral(" – Fällige und überfällige Fahrzeuge"));
 }
 
 }  // namespace wagenuhr

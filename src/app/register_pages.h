@@ -1,12 +1,16 @@
-// The register on paper: the pages that "&Drucken …" prints, its preview
-// shows and "Als &PDF speichern …" writes, all painted by Paint.
+// The register on paper: the pages that "&Drucken …" and "&Fällige
+// drucken …" print, their preview shows and "Als &PDF speichern …" and
+// "Fällige als PDF &speichern …" write, all painted by Paint.
 //
-// Every page carries the title "Wagenuhr – Fahrzeugliste" with the date of
-// the printout ("Stand: 17.12.2026"), the column heads Kennzeichen, Fahrzeug,
-// TÜV/HU and Status, and at its foot "Seite N von M". Below the heads the
-// vehicles follow in the grid's order, each row with the state of its due
-// date in words ("überfällig", "fällig", "bald fällig"), so that the marks
-// survive black-and-white paper. The text is black; the lines and the shade
+// The pages list either every vehicle or only those due this month and
+// overdue (DueNowOrOverdue). Every page carries the list's title, "Wagenuhr –
+// Fahrzeugliste" or "Wagenuhr – Fällige und überfällige Fahrzeuge", with the
+// date of the printout ("Stand: 17.12.2026"), the column heads Kennzeichen,
+// Fahrzeug, TÜV/HU and Status, and at its foot "Seite N von M". Below the
+// heads the vehicles follow in the grid's order, each row with the state of
+// its due date in words ("überfällig", "fällig", "bald fällig"), so that the
+// marks survive black-and-white paper. A list without vehicles is one page
+// that says so below the heads. The text is black; the lines and the shade
 // of the heads are light and carry nothing the words do not.
 //
 // A cell wraps at word boundaries (within a word where it has to) onto at
@@ -34,14 +38,21 @@ class QPrinter;
 
 namespace wagenuhr {
 
+// Which of the register's vehicles the pages list.
+enum class PrintedVehicles {
+    All,           // every vehicle
+    DueOrOverdue,  // those due in today's month or before it
+};
+
 class RegisterPages {
 public:
     static constexpr int MaxCellLines = 3;
 
-    // The pages of `table`'s vehicles (rows 1 and up), their states against
-    // `today`, printed on `printedOn`. The table must outlive this object
-    // and stay unchanged while it paints.
-    RegisterPages(const VehicleTable& table, YearMonth today, QDate printedOn);
+    // The pages of `table`'s vehicles (rows 1 and up) that `which` names,
+    // their states against `today`, printed on `printedOn`. The table must
+    // outlive this object and stay unchanged while it paints.
+    RegisterPages(const VehicleTable& table, YearMonth today, QDate printedOn,
+                  PrintedVehicles which = PrintedVehicles::All);
 
     // Lays the rows out on `device`'s pages (a first pass that only counts
     // them), then paints every page, or those in `ranges` where it names any
@@ -53,13 +64,18 @@ public:
     int PageCount(QPagedPaintDevice& device) const;
 
     // How many vehicles the pages list.
-    std::int32_t Vehicles() const { return lastRow_ - 1; }
+    std::int32_t Vehicles() const { return vehicles_; }
+
+    // The title of every page and of the document.
+    QString Title() const;
 
 private:
     const VehicleTable& table_;
     YearMonth today_;
     QDate printedOn_;
-    std::int32_t lastRow_;  // one past the last row printed
+    PrintedVehicles which_;
+    std::int32_t lastRow_;  // one past the last row the grid shows
+    std::int32_t vehicles_ = 0;
 };
 
 // Paints the pages on `printer`, only those of its page range where the
@@ -74,7 +90,8 @@ QPageLayout RegisterPageLayout();
 // off and for one that is no date.
 QString StateWord(DueState state);
 
-// "Wagenuhr – Fahrzeugliste": the title of every page and of the document.
-QString RegisterPagesTitle();
+// The title of the list of `which`: "Wagenuhr – Fahrzeugliste" for every
+// vehicle, "Wagenuhr – Fällige und überfällige Fahrzeuge" for those due.
+QString RegisterPagesTitle(PrintedVehicles which = PrintedVehicles::All);
 
 }  // namespace wagenuhr

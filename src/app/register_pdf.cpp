@@ -1,8 +1,6 @@
 // The register's pages written as a PDF file by QPdfWriter.
 #include "register_pdf.h"
 
-#include "register_pages.h"
-
 #include "platform/errors.h"
 #include "platform/safe_save.h"
 
@@ -52,7 +50,8 @@ private:
 
 }  // namespace
 
-RegisterPdf SaveRegisterPdf(const VehicleTable& table, YearMonth today, QDate printedOn, const std::string& path)
+RegisterPdf SaveRegisterPdf(const VehicleTable& table, YearMonth today, QDate printedOn, const std::string& path,
+                            PrintedVehicles which)
 {
     FileReplacement out(path);
     SaveDevice device(out);
@@ -61,9 +60,9 @@ RegisterPdf SaveRegisterPdf(const VehicleTable& table, YearMonth today, QDate pr
     {
         QPdfWriter pdf(&device);
         pdf.setPageLayout(RegisterPageLayout());
-        pdf.setTitle(RegisterPagesTitle());
+        const RegisterPages pages(table, today, printedOn, which);
+        pdf.setTitle(pages.Title());
         pdf.setCreator(RegisterPagesTitle());
-        const RegisterPages pages(table, today, printedOn);
         written.pages = pages.Paint(pdf);
         written.vehicles = pages.Vehicles();
     }

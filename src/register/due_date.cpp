@@ -120,4 +120,9 @@ DueState StateOfDueText(std::string_view text, YearMonth today)
     return due ? StateOfDueDate(*due, today) : DueState::Unreadable;
 }
 
+bool DueNowOrOverdue(DueState state)
+{
+    return state == DueState::DueThisMonth || state == DueState::Overdue;
+}
+
 }  // namespace wagenuhr

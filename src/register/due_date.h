@@ -67,4 +67,9 @@ DueState StateOfDueDate(YearMonth due, YearMonth today);
 // The state of a due-date text; Unreadable where ReadDueDate would fail.
 DueState StateOfDueText(std::string_view text, YearMonth today);
 
+// Whether a vehicle in `state` needs its inspection now: due this month or
+// overdue. These are the vehicles the reminder names and the list of due
+// vehicles prints.
+bool DueNowOrOverdue(DueState state);
+
 }  // namespace wagenuhr

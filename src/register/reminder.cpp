@@ -125,7 +125,7 @@ ReminderCheck CheckForReminder(const std::string& dataFile, YearMonth today)
         table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
             const YearMonth due = ReadDueDate(row.Cell(DueColumn));
             const DueState state = StateOfDueDate(due, today);
-            if (state != DueState::Overdue && state != DueState::DueThisMonth)
+            if (!DueNowOrOverdue(state))
                 return;
             const DueVehicle vehicle{std::string(row.Cell(PlateColumn)), std::string(row.Cell(DescriptionColumn)),
                                      std::string(row.Cell(DueColumn)), due, state};

@@ -43,7 +43,8 @@ const QStringList MenuTexts{QStringLiteral("B&earbeiten"), QStringLiteral("&Lös
                             QStringLiteral("&HU erledigt …"), QStringLiteral("Als &Kalender exportieren …"),
                             QString(), QStringLiteral("Als &Tabelle exportieren …"),
                             QStringLiteral("Aus Tabelle &importieren …"), QString(),
-                            QStringLiteral("&Drucken …"), QStringLiteral("Als &PDF speichern …")};
+                            QStringLiteral("&Drucken …"), QStringLiteral("&Fällige drucken …"),
+                            QStringLiteral("Als &PDF speichern …"), QStringLiteral("Fällige als PDF &speichern …")};
 
 }  // namespace
 

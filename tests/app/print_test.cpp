@@ -1,7 +1,7 @@
-// "&Drucken …" and "Als &PDF speichern …" from the grid's context menu, as a
-// user reaches them: the preview with the register's pages (also by Strg+P),
-// the PDF through the file dialog and read back, and a PDF that cannot be
-// written.
+// "&Drucken …", "&Fällige drucken …", "Als &PDF speichern …" and "Fällige
+// als PDF &speichern …" from the grid's context menu, as a user reaches
+// them: the preview with the register's pages (also by Strg+P), the PDF
+// through the file dialog and read back, and a PDF that cannot be written.
 #include "form_rig.h"
 #include "menu_rig.h"
 
@@ -21,8 +21,11 @@
 #include <QPrintPreviewWidget>
 #include <QTest>
 
+using wagenuhr::PrintedVehicles;
 using wagenuhr::TForm1;
 using wagenuhr::YearMonth;
+
+Q_DECLARE_METATYPE(wagenuhr::PrintedVehicles)
 
 namespace {
 
@@ -85,6 +88,7 @@ class PrintTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void pdfThroughTheFileDialog_data();
     void pdfThroughTheFileDialog();
     void failedPdfShowsTheErrorBox();
     void previewShowsThePages_data();
@@ -100,8 +104,35 @@ void PrintTest::initTestCase()
     qputenv("HOME", home_.path().toLocal8Bit());
 }
 
+void PrintTest::pdfThroughTheFileDialog_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");  // the name the file dialog proposes
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("rows");  // the rows as a pattern, in the window's order (by due date)
+    QTest::newRow("all vehicles") << QStringLiteral("Als &PDF speichern …") << QStringLiteral("Fahrzeuge.pdf")
+                                  << QStringLiteral("Wagenuhr – Fahrzeugliste")
+                                  << QStringLiteral("PDF gespeichert: 4 Fahrzeuge auf 1 Seite.")
+                                  << QStringLiteral("A-1 +Erster +2012/11 +überfällig\n"
+                                                    "B-2 +Zweiter, groß +2013/01 +fällig\n"
+                                                    "C-3 +Dritter +2013/02 +bald fällig\n"
+                                                    "D-4 +Vierter +2019/05\n");
+    QTest::newRow("due and overdue") << QStringLiteral("Fällige als PDF &speichern …")
+                                     << QStringLiteral("Fällige Fahrzeuge.pdf")
+                                     << QStringLiteral("Wagenuhr – Fällige und überfällige Fahrzeuge")
+                                     << QStringLiteral("PDF gespeichert: 2 Fahrzeuge auf 1 Seite.")
+                                     << QStringLiteral("A-1 +Erster +2012/11 +überfällig\n"
+                                                       "B-2 +Zweiter, groß +2013/01 +fällig\n");
+}
+
 void PrintTest::pdfThroughTheFileDialog()
 {
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QString, notice);
+    QFETCH(QString, rows);
     Started s(FourVehicles);
     TForm1& form = *s.form;
     SaveAs answer;
@@ -109,31 +140,30 @@ void PrintTest::pdfThroughTheFileDialog()
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     const QDate before = QDate::currentDate();
     {
-        WhenShown<QMenu> menus(Choose(QStringLiteral("Als &PDF speichern …")));
+        WhenShown<QMenu> menus(Choose(entry));
         RightClick(form, CellCentre(form, 2));
         QTRY_COMPARE(s.rig.boxes.Seen().size(), 2);
     }
     const QDate after = QDate::currentDate();
     QCOMPARE(dialogs.count, 1);
     QCOMPARE(answer.directory, QDir(home_.path()).absolutePath());
-    QCOMPARE(answer.proposed, QStringLiteral("Fahrzeuge.pdf"));
-    const SeenBox& notice = s.rig.boxes.Seen().back();
-    QCOMPARE(notice.text, QStringLiteral("PDF gespeichert: 4 Fahrzeuge auf 1 Seite."));
-    QCOMPARE(notice.icon, QMessageBox::NoIcon);
+    QCOMPARE(answer.proposed, name);
+    const SeenBox& box = s.rig.boxes.Seen().back();
+    QCOMPARE(box.text, notice);
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(s.rig.boxes.Unexpected(), 0);
 
-    const QString path = QDir(home_.path()).filePath(QStringLiteral("Fahrzeuge.pdf"));
+    const QString path = QDir(home_.path()).filePath(name);
     QCOMPARE(PdfPageCount(path), 1);
+    QVERIFY(PdfInfo(path).contains(QStringLiteral("Title:           ") + title));
     const QString page = PdfPageTexts(path).value(0);
+    QVERIFY2(page.startsWith(title + QStringLiteral("  ")), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("Stand: ") + before.toString(QStringLiteral("dd.MM.yyyy"))) ||
             page.contains(QStringLiteral("Stand: ") + after.toString(QStringLiteral("dd.MM.yyyy"))));
-    // The window's order (by due date) and its states against its month.
-    const QRegularExpression rows(QStringLiteral("A-1 +Erster +2012/11 +überfällig\n"
-                                                 "B-2 +Zweiter, groß +2013/01 +fällig\n"
-                                                 "C-3 +Dritter +2013/02 +bald fällig\n"
-                                                 "D-4 +Vierter +2019/05\n"));
-    QVERIFY2(rows.match(page).hasMatch(), qPrintable(page));
-    QVERIFY(page.contains(QStringLiteral("Seite 1 von 1")));
+    // The rows below the heads, all of them and nothing else, with their
+    // states against the window's month.
+    const QRegularExpression listed(QStringLiteral("Status\n") + rows + QStringLiteral("\\s*Seite 1 von 1"));
+    QVERIFY2(listed.match(page).hasMatch(), qPrintable(page));
     // The register itself is untouched.
     QCOMPARE(s.rig.ReadData(), FourVehicles);
 }
@@ -167,8 +197,13 @@ void PrintTest::failedPdfShowsTheErrorBox()
 void PrintTest::previewShowsThePages_data()
 {
     QTest::addColumn<bool>("byKey");
-    QTest::newRow("menu") << false;
-    QTest::newRow("Strg+P") << true;
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<PrintedVehicles>("which");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("menu") << false << QStringLiteral("&Drucken …") << PrintedVehicles::All << QStringLiteral("Drucken");
+    QTest::newRow("Strg+P") << true << QString() << PrintedVehicles::All << QStringLiteral("Drucken");
+    QTest::newRow("due only") << false << QStringLiteral("&Fällige drucken …") << PrintedVehicles::DueOrOverdue
+                              << QStringLiteral("Fällige drucken");
 }
 
 // The preview paints the same pages as the PDF: as many, and the user closes
@@ -176,18 +211,22 @@ void PrintTest::previewShowsThePages_data()
 void PrintTest::previewShowsThePages()
 {
     QFETCH(bool, byKey);
+    QFETCH(QString, entry);
+    QFETCH(PrintedVehicles, which);
+    QFETCH(QString, title);
     const QByteArray data = Register(150);
     Started s(data);
     TForm1& form = *s.form;
     const QString path = home_.filePath(QStringLiteral("vergleich.pdf"));
     const int pages = wagenuhr::SaveRegisterPdf(form.StringGrid1->Table(), YearMonth{2013, 1}, QDate::currentDate(),
-                                                QFile::encodeName(path).toStdString())
+                                                QFile::encodeName(path).toStdString(), which)
                           .pages;
-    QVERIFY(pages >= 3);
+    // The one vehicle due fills a page; all of them fill several.
+    QVERIFY(which == PrintedVehicles::All ? pages >= 3 : pages == 1);
     int shown = -1;
-    QString title;
+    QString shownTitle;
     WhenShown<QPrintPreviewDialog> previews([&](QPrintPreviewDialog& preview) {
-        title = preview.windowTitle();
+        shownTitle = preview.windowTitle();
         if (auto* widget = preview.findChild<QPrintPreviewWidget*>())
             shown = widget->pageCount();
         QTest::keyClick(&preview, Qt::Key_Escape);
@@ -195,13 +234,13 @@ void PrintTest::previewShowsThePages()
     if (byKey) {
         QTest::keyClick(form.windowHandle(), Qt::Key_P, Qt::ControlModifier);
     } else {
-        WhenShown<QMenu> menus(Choose(QStringLiteral("&Drucken …")));
+        WhenShown<QMenu> menus(Choose(entry));
         RightClick(form, CellCentre(form, 1));
         QTRY_COMPARE(menus.count, 1);
     }
     QTRY_COMPARE(previews.count, 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(title, QStringLiteral("Drucken"));
+    QCOMPARE(shownTitle, title);
     QCOMPARE(shown, pages);
     QCOMPARE(s.rig.boxes.Seen().size(), 1);
     QCOMPARE(s.rig.ReadData(), data);

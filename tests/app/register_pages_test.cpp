@@ -1,7 +1,8 @@
 // The register's pages, written as a PDF and read back by pdfinfo and
 // pdftotext as a viewer shows them: the parts of every page, the rows in
 // order and whole on one page, the states in words, long cells cut with "…",
-// and a PDF that cannot be written.
+// the list of the vehicles due and overdue, a list without vehicles, and a
+// PDF that cannot be written.
 #include "pdf_text.h"
 
 #include "../support/file_size_limit.h"
@@ -24,9 +25,12 @@
 #include <string>
 #include <vector>
 
+using wagenuhr::PrintedVehicles;
 using wagenuhr::RegisterPages;
 using wagenuhr::VehicleTable;
 using wagenuhr::YearMonth;
+
+Q_DECLARE_METATYPE(wagenuhr::PrintedVehicles)
 
 namespace {
 
@@ -122,7 +126,9 @@ private slots:
     void longCellIsWrappedOrCut_data();
     void longCellIsWrappedOrCut();
     void pageTooShortForARowCutsItsCells();
-    void registerWithoutVehicles();
+    void dueListHoldsTheDueAndOverdueInOrder();
+    void listWithoutVehicles_data();
+    void listWithoutVehicles();
     void onlyThePagesAskedFor();
     void printerPrintsTheRangeChosen_data();
     void printerPrintsTheRangeChosen();
@@ -130,9 +136,11 @@ private slots:
     void failedWriteKeepsTheOldFile();
 
 private:
-    QString Save(const VehicleTable& table, const QString& name = QStringLiteral("Fahrzeuge.pdf"));
+    QString Save(const VehicleTable& table, const QString& name = QStringLiteral("Fahrzeuge.pdf"),
+                 PrintedVehicles which = PrintedVehicles::All);
     QTemporaryDir dir_;
     int written_ = 0;
+    int vehiclesWritten_ = 0;
 };
 
 void RegisterPagesTest::initTestCase()
@@ -140,10 +148,13 @@ void RegisterPagesTest::initTestCase()
     QVERIFY(dir_.isValid());
 }
 
-QString RegisterPagesTest::Save(const VehicleTable& table, const QString& name)
+QString RegisterPagesTest::Save(const VehicleTable& table, const QString& name, PrintedVehicles which)
 {
     const QString path = dir_.filePath(name);
-    written_ = wagenuhr::SaveRegisterPdf(table, March2027, PrintedOn, QFile::encodeName(path).toStdString()).pages;
+    const wagenuhr::RegisterPdf written =
+        wagenuhr::SaveRegisterPdf(table, March2027, PrintedOn, QFile::encodeName(path).toStdString(), which);
+    written_ = written.pages;
+    vehiclesWritten_ = written.vehicles;
     return path;
 }
 
@@ -310,16 +321,95 @@ void RegisterPagesTest::pageTooShortForARowCutsItsCells()
     }
 }
 
-void RegisterPagesTest::registerWithoutVehicles()
+// Against March 2027 the list of the due takes the vehicles of March 2027
+// and before; the month after, March of a later year and a date that is none
+// stay off it. Each plate's number tells its due date.
+void RegisterPagesTest::dueListHoldsTheDueAndOverdueInOrder()
 {
-    VehicleTable table = TableOf({});
-    QCOMPARE(table.RowCount(), 1);
-    const QString path = Save(table);
+    const std::vector<std::pair<std::string, bool>> dueAndListed{
+        {"2026/12", true}, {"2027/02", true},  {"2027/03", true}, {"2027/04", false},
+        {"2028/03", false}, {"2027/1x", false}, {"1999/01", true}};
+    std::vector<Vehicle> vehicles;
+    QStringList listed;
+    QStringList left;
+    for (int i = 1; i <= 280; ++i) {
+        const auto& [due, onList] = dueAndListed[static_cast<std::size_t>(i) % dueAndListed.size()];
+        vehicles.push_back({Plate(i), "Kombi " + std::to_string(i), due});
+        (onList ? listed : left) << QString::fromStdString(Plate(i));
+    }
+    // Equal rows, read as one run: all of them on the list, or none.
+    for (const char* due : {"2027/01", "2027/01", "2027/01", "2030/01", "2030/01"})
+        vehicles.push_back({"Z-Z 1", "Gleich", due});
+    const QString path = Save(TableOf(vehicles), QStringLiteral("faellig.pdf"), PrintedVehicles::DueOrOverdue);
+    QCOMPARE(vehiclesWritten_, listed.size() + 3);
+    QVERIFY(PdfInfo(path).contains(QStringLiteral("Title:           Wagenuhr – Fällige und überfällige Fahrzeuge")));
+    const QStringList pages = PdfPageTexts(path);
+    QCOMPARE(pages.size(), written_);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        const QStringList lines = pages[page].split(QChar(u'\n'), Qt::SkipEmptyParts);
+        QCOMPARE(Fields(lines[0]), (QStringList{QStringLiteral("Wagenuhr – Fällige und überfällige Fahrzeuge"),
+                                                QStringLiteral("Stand: 05.03.2027")}));
+        QCOMPARE(Fields(lines[1]).value(0), QStringLiteral("Kennzeichen"));
+        QCOMPARE(lines.back().trimmed(), QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages.size()));
+    }
+    int lastPage = 1;
+    qsizetype lastAt = -1;
+    for (const QString& plate : listed) {
+        const QList<int> found = PagesWith(pages, plate);
+        QCOMPARE(found.size(), 1);
+        const QString row = RowLines(pages[found[0] - 1], plate).value(0);
+        QVERIFY2(row.endsWith(QStringLiteral("fällig")), qPrintable(row));
+        // In the grid's order.
+        const qsizetype at = pages[found[0] - 1].indexOf(row);
+        QVERIFY(found[0] > lastPage || (found[0] == lastPage && at > lastAt));
+        lastPage = found[0];
+        lastAt = at;
+    }
+    for (const QString& plate : left)
+        QVERIFY2(PagesWith(pages, plate).isEmpty(), qPrintable(plate));
+    const QString text = pages.join(QChar(u'\n'));
+    QCOMPARE(text.count(QStringLiteral("Z-Z 1")), 3);
+    QVERIFY(!text.contains(QStringLiteral("2030/01")));
+}
+
+void RegisterPagesTest::listWithoutVehicles_data()
+{
+    QTest::addColumn<QByteArray>("dues");  // the vehicles' due dates, apart by blanks
+    QTest::addColumn<PrintedVehicles>("which");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("notice");
+    const QString all = QStringLiteral("Wagenuhr – Fahrzeugliste");
+    const QString due = QStringLiteral("Wagenuhr – Fällige und überfällige Fahrzeuge");
+    const QString none = QStringLiteral("Kein Fahrzeug ist diesen Monat fällig oder überfällig.");
+    QTest::newRow("empty register") << QByteArray() << PrintedVehicles::All << all
+                                    << QStringLiteral("Die Fahrzeugliste enthält keine Fahrzeuge.");
+    QTest::newRow("empty register, due only") << QByteArray() << PrintedVehicles::DueOrOverdue << due << none;
+    QTest::newRow("nothing due") << QByteArray("2027/04 2028/03 2027/1x") << PrintedVehicles::DueOrOverdue << due
+                                 << none;
+}
+
+// One page that says so, under the list's heads, instead of an empty page.
+void RegisterPagesTest::listWithoutVehicles()
+{
+    QFETCH(QByteArray, dues);
+    QFETCH(PrintedVehicles, which);
+    QFETCH(QString, title);
+    QFETCH(QString, notice);
+    std::vector<Vehicle> vehicles;
+    for (const QByteArray& due : dues.split(' '))
+        if (!due.isEmpty())
+            vehicles.push_back({Plate(static_cast<int>(vehicles.size()) + 1), "Kombi", due.toStdString()});
+    const QString path = Save(TableOf(vehicles), QStringLiteral("leer.pdf"), which);
+    QCOMPARE(vehiclesWritten_, 0);
+    QCOMPARE(written_, 1);
     QCOMPARE(PdfPageCount(path), 1);
     const QStringList lines = PdfPageTexts(path).value(0).split(QChar(u'\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(Fields(lines[0]).value(0), title);
     QCOMPARE(Fields(lines[1]).value(0), QStringLiteral("Kennzeichen"));
-    QCOMPARE(lines[2].trimmed(), QStringLiteral("Seite 1 von 1"));
+    QCOMPARE(lines[2].trimmed(), notice);
+    QCOMPARE(lines[3].trimmed(), QStringLiteral("Seite 1 von 1"));
 }
 
 // A printer's page range: only those pages, numbered within the whole.

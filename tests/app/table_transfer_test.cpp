@@ -134,7 +134,7 @@ void TableTransferTest::exportThroughTheFileDialog()
 
 void TableTransferTest::exportAsWorkbookByItsFileType()
 {
-    StartedForm s;
+    StartedForm s(TwoVehicles);
     FileDialogAnswer dialog({}, false, 1);
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     Run(s, Export, 1);
@@ -206,8 +206,9 @@ void TableTransferTest::importAsksFirst_data()
     wagenuhr::ExportWorkbook(exported, workbook.toStdString());
     QTest::newRow("a workbook")
         << ReadFile(workbook) << QStringLiteral("&Ja")
-        << QStringLiteral("1 Fahrzeug aus „%1“ wird der Liste hinzugefügt.\n\n1 Zeile wird ausgelassen:\n"
-                          "Zeile 3: A-1 steht schon in der Liste\n\nHinzufügen und speichern?")
+        << QStringLiteral("1 Fahrzeug aus „%1“ wird der Liste hinzugefügt.\n\n"
+                          "Gelesen aus den Spalten:\nKennzeichen ← „Kennzeichen“\nFahrzeug ← „Fahrzeug“\nTÜV/HU ← „TÜV/HU“\n\n"
+                          "1 Zeile wird ausgelassen:\nZeile 3: A-1 steht schon in der Liste\n\nHinzufügen und speichern?")
         << QByteArray("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\nA-1,Erster,2027/03\r\n"
                       "\"B \xC4rger\",\"Kombi; gro\xDF\",2027/13\r\nC-3,Dritter,2028/05\r\n")
         << (before + QStringList{QStringLiteral("C-3|Dritter|2028/05")});

@@ -60,4 +60,19 @@ void ExpectCellsBounded(const TableCells& cells)
     }
 }
 
+void CheckWorkbook(TableCells (*read)(std::string_view bytes, std::string_view name), const std::string& workbook)
+{
+    TableCells cells;
+    try {
+        cells = read(workbook, "input");
+    } catch (const ETableImportError&) {
+        return;
+    }
+    ExpectCellsBounded(cells);
+    try {
+        ReadTableImportCells(cells, EmptyRegister(), "input");
+    } catch (const ETableImportError&) {
+    }
+}
+
 }  // namespace wagenuhr::fuzz

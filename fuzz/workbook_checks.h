@@ -26,4 +26,8 @@ const VehicleTable& EmptyRegister();
 // numbers rise; no more rows than the bound.
 void ExpectCellsBounded(const TableCells& cells);
 
+// Reads `workbook` with `read`; where the reader gives cells, checks them and
+// imports them into an empty register. A refusal is an answer too.
+void CheckWorkbook(TableCells (*read)(std::string_view bytes, std::string_view name), const std::string& workbook);
+
 }  // namespace wagenuhr::fuzz

@@ -4,8 +4,6 @@
 // its own error or gives cells within their bounds, which the table import
 // then reads or refuses with its own error.
 
-#include "register/csv_import.h"
-#include "register/vehicle_table.h"
 #include "register/workbook_import.h"
 #include "workbook_checks.h"
 
@@ -43,16 +41,6 @@ std::string Workbook(std::string_view input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string workbook = Workbook(std::string_view(reinterpret_cast<const char*>(data), size));
-    wagenuhr::TableCells cells;
-    try {
-        cells = wagenuhr::ReadXlsxWorkbook(workbook, "input");
-    } catch (const wagenuhr::ETableImportError&) {
-        return 0;
-    }
-    wagenuhr::fuzz::ExpectCellsBounded(cells);
-    try {
-        wagenuhr::ReadTableImportCells(cells, wagenuhr::fuzz::EmptyRegister(), "input");
-    } catch (const wagenuhr::ETableImportError&) {
-    }
+    wagenuhr::fuzz::CheckWorkbook(wagenuhr::ReadXlsxWorkbook, workbook);
     return 0;
 }

@@ -26,9 +26,14 @@ std::string Quoted(std::string_view utf8)
     RefuseWorkbook(name, "ist beschädigt: " + Quoted(part) + " kann nicht gelesen werden.");
 }
 
+// An entry open for reading; libzip's zip_fclose does not take a null.
 struct ZipFile {
     zip_file_t* file;
-    ~ZipFile() { zip_fclose(file); }
+    ~ZipFile()
+    {
+        if (file != nullptr)
+            zip_fclose(file);
+    }
 };
 
 // The local name of an expat name: namespace URI, a blank, local name.

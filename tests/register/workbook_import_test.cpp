@@ -226,6 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"OldExcel", [] { return Fixture("fuhrpark.xls"); }, "als Arbeitsmappe (.xlsx) oder als CSV speichern"},
         Refused{"ZipBomb", [] { return Fixture("bomb.ods"); }, "wäre entpackt größer als 128 MiB"},
         Refused{"CutShort", [] { return Fixture("damaged.xlsx"); }, "kein lesbares Zip-Archiv"},
+        // Archives that the fuzzers found, whose entry libzip lists but cannot
+        // open (a compression method it lacks, a header that does not match).
+        Refused{"OdsEntryThatCannotBeOpened", [] { return Fixture("entry_unopenable.ods"); }, "kann nicht gelesen werden"},
+        Refused{"XlsxEntryThatCannotBeOpened", [] { return Fixture("entry_unopenable.xlsx"); }, "kann nicht gelesen werden"},
         Refused{"LargerThanItsDirectorySays", LyingAboutItsSize, "„content.xml“ kann nicht gelesen werden"},
         Refused{"NoSpreadsheet", [] { return MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}}); },
                 "keine Tabelle im Format .ods oder .xlsx"},

@@ -48,6 +48,11 @@ trap cleanup EXIT
 
 mkdir -p "$work/copy"
 cp "$program" "$work/copy/FRISTWART"
+# The check's own program, which `FRISTWART erinnern` becomes, lies beside
+# the program in a copy's folder.
+if [[ -x $(dirname "$program")/wagenuhr-erinnern ]]; then
+    cp "$(dirname "$program")/wagenuhr-erinnern" "$work/copy/"
+fi
 "$cli" gen "$vehicles" "$work/copy/Fahrzeuge.dat"
 # One vehicle in ten due this month, one in ten overdue.
 this_month=$(date +%Y/%m)

@@ -30,9 +30,14 @@ wagenuhr_gzip(${packaging}/changelog ${staged}/changelog.gz)
 add_custom_target(wagenuhr_package_docs ALL DEPENDS ${staged}/FRISTWART.1.gz ${staged}/changelog.gz)
 
 install(TARGETS FRISTWART RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The daily check's own program, which `FRISTWART erinnern` becomes: no
+# command of the user's, so in the package's libexec folder.
+install(TARGETS wagenuhr-erinnern RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/wagenuhr)
 # As Debian's own packages are stripped: the compiler's notes go as well.
-install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/FRISTWART\" COMMAND_ERROR_IS_FATAL ANY)")
+foreach(program ${CMAKE_INSTALL_BINDIR}/FRISTWART ${CMAKE_INSTALL_LIBEXECDIR}/wagenuhr/wagenuhr-erinnern)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}\" COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 # systemd's folder of the user units the packages bring, without the
 # multiarch part GNUInstallDirs gives the library folder.
 foreach(unit service timer)

@@ -13,6 +13,7 @@
 
 #include "register/application.h"
 #include "desktop/autostart_entry.h"
+#include "desktop/daily_check_program.h"
 #include "register/data_file.h"
 #include "register/login_count.h"
 #include "register/register_folder.h"
@@ -56,6 +57,8 @@ int main(int argc, char* argv[])
     const std::string firstArgument = argc > 1 ? argv[1] : "";
     // The daily check shows no window and writes no register.
     if (wagenuhr::IsDailyReminder(firstArgument)) {
+        wagenuhr::BecomeDailyCheck(wagenuhr::DailyCheckProgram(wagenuhr::PackagedBuild()),
+                                   wagenuhr::ProgramForAutostart(wagenuhr::PackagedBuild()));
         const wagenuhr::DailyReminderResult reminder =
             wagenuhr::RunDailyReminder(wagenuhr::ThisProgramsReminder(), argc, argv);
         if (!reminder.line.empty())

@@ -5,7 +5,9 @@
 #include "desktop/single_window.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -36,16 +38,21 @@ QByteArray OneDue()
 // A copy of the program in a folder of its own, with its register.
 class Copy {
 public:
-    explicit Copy(const QByteArray& data = NothingDue)
+    // A copy's folder holds the program and the daily check's own program
+    // beside it, unless `withCheck` is false.
+    explicit Copy(const QByteArray& data = NothingDue, bool withCheck = true)
     {
         QVERIFY(dir_.isValid());
         QVERIFY(QFile::copy(QStringLiteral(FRISTWART_PATH), Program()));
+        if (withCheck)
+            QVERIFY(QFile::copy(QStringLiteral(DAILY_CHECK_PATH), dir_.filePath(QStringLiteral("wagenuhr-erinnern"))));
         QFile file(dir_.filePath(QStringLiteral("Fahrzeuge.dat")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(data), data.size());
     }
 
     QString Program() const { return dir_.filePath(QStringLiteral("FRISTWART")); }
+    QString Folder() const { return dir_.path(); }
     QString BusName() const
     {
         return wagenuhr::WindowBusName(false, dir_.filePath(QStringLiteral("Fahrzeuge.dat")).toStdString());
@@ -148,6 +155,8 @@ private slots:
     void withoutASessionBusEachStartOpensAWindow();
     void onX11TheLaunchEnds();
     void notificationsOpenRaisesTheWindow();
+    void theWaitingCheckMapsNoWindow_data();
+    void theWaitingCheckMapsNoWindow();
 };
 
 void SecondStartTest::initTestCase()
@@ -379,6 +388,47 @@ void SecondStartTest::notificationsOpenRaisesTheWindow()
                                {QStringLiteral("desktop-startup-id"), QStringLiteral("tok-9")}};
     QCOMPARE(window.asked.first(), expected);
 
+    End(server);
+}
+
+void SecondStartTest::theWaitingCheckMapsNoWindow_data()
+{
+    QTest::addColumn<bool>("withCheck");
+    QTest::addColumn<QString>("program");  // the waiting process's program
+    QTest::addColumn<bool>("widgets");     // whether it maps Qt Widgets
+    QTest::newRow("the check's own program") << true << QStringLiteral("wagenuhr-erinnern") << false;
+    QTest::newRow("without it, the program itself") << false << QStringLiteral("FRISTWART") << true;
+}
+
+void SecondStartTest::theWaitingCheckMapsNoWindow()
+{
+    // `FRISTWART erinnern` becomes the check's own program where a copy has
+    // it, so that the check waiting for a click holds none of the window's
+    // libraries; without it, the program checks itself.
+    QFETCH(bool, withCheck);
+    QFETCH(QString, program);
+    QFETCH(bool, widgets);
+    Copy copy(OneDue(), withCheck);
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    const QString log = state.filePath(QStringLiteral("notify.log"));
+    QProcess server;
+    server.start(QStringLiteral(STAND_IN_PATH), {log, QStringLiteral("none")});
+    QVERIFY(server.waitForReadyRead(10000));
+    QCOMPARE(server.readLine(), QByteArray("bereit\n"));
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    const std::unique_ptr<QProcess> check = copy.Start(QStringLiteral("erinnern"), environment);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, 20000);
+    QCOMPARE(check->state(), QProcess::Running);
+    const QString proc = QStringLiteral("/proc/%1/").arg(check->processId());
+    QCOMPARE(QFileInfo(proc + QStringLiteral("exe")).symLinkTarget(), QDir(copy.Folder()).filePath(program));
+    QFile maps(proc + QStringLiteral("maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QCOMPARE(maps.readAll().contains("libQt6Widgets"), widgets);
+
+    End(*check);
     End(server);
 }
 

@@ -21,7 +21,8 @@ dir=$prefix
 check "cmake --install" cmake --install "$build" --prefix "$prefix" > /dev/null
 check "program installed" test -x "$dir/FRISTWART"
 check "icon installed" test -s "$dir/wagenuhr.png"
-check "only the program and its icon installed" test "$(ls "$dir")" = "$(printf 'FRISTWART\nwagenuhr.png')"
+check "daily check's program installed beside it" test -x "$dir/wagenuhr-erinnern"
+check "only the program, its daily check and its icon installed" test "$(ls "$dir")" = "$(printf 'FRISTWART\nwagenuhr-erinnern\nwagenuhr.png')"
 check "menu entry written" "$root/tools/desktop-entries.sh" install "$dir" > /dev/null
 check "menu entry valid" desktop-file-validate "$menu"
 check "menu entry names the program by its absolute path" grep -qxF "Exec=\"$dir/FRISTWART\"" "$menu"

@@ -72,7 +72,7 @@ fi
 check "apt-get install" logged timeout 600 apt-get install -y -q "$deb"
 check "/usr/bin/FRISTWART installed" test -x /usr/bin/FRISTWART
 files=$(dpkg -L wagenuhr)
-for f in /usr/bin/FRISTWART "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
+for f in /usr/bin/FRISTWART /usr/libexec/wagenuhr/wagenuhr-erinnern "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
   "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" /usr/share/man/man1/FRISTWART.1.gz "${units[@]}" \
   /usr/share/doc/wagenuhr/copyright /usr/share/doc/wagenuhr/changelog.gz; do

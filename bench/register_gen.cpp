@@ -1,4 +1,4 @@
-// Registers of made-up vehicles: plates, descriptions and due dates drawn from a seed.
+// Registers of made-up vehicles: plates, descriptions and due dates drawn by a repeatable random generator.
 #include "register_gen.h"
 
 #include "register/data_file.h"

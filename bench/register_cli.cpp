@@ -1,9 +1,19 @@
 // wagenuhr_register_cli: makes and checks registers from the command line.
 //
 //   wagenuhr_register_cli gen N FILE   writes a generated register of N vehicles
+//   wagenuhr_register_cli gen N FILE KINDS [MIX]
+//                                      the same register with KINDS further
+//                                      kinds; MIX against this month:
+//                                      "gemischt" (the default: some due,
+//                                      some overdue), "nichts-diesen-monat",
+//                                      "nichts-faellig" (nothing due or
+//                                      overdue, the TÜV/HU included)
 //   wagenuhr_register_cli check FILE   loads FILE, sorts it by due date and
 //                                      counts the vehicles due this month, as
 //                                      the program does at start-up
+//   wagenuhr_register_cli sort FILE    loads FILE, sorts it by due date and
+//                                      saves it, as the window reads it and
+//                                      its next save writes it
 //
 // The collation follows LC_ALL / LC_COLLATE / LANG, as in the program.
 
@@ -13,11 +23,13 @@
 #include "platform/integer.h"
 #include "platform/text_lines.h"
 #include "register/data_file.h"
+#include "register/deadline_kinds.h"
 #include "register/due_check.h"
 #include "register/table_ops.h"
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,10 +37,22 @@ namespace {
 
 int Usage()
 {
-    std::fputs("Aufruf: wagenuhr_register_cli gen N DATEI\n"
-               "        wagenuhr_register_cli check DATEI\n",
+    std::fputs("Aufruf: wagenuhr_register_cli gen N DATEI [ARTEN [gemischt|nichts-diesen-monat|nichts-faellig]]\n"
+               "        wagenuhr_register_cli check DATEI\n"
+               "        wagenuhr_register_cli sort DATEI\n",
                stderr);
     return 2;
+}
+
+std::optional<wagenuhr::DueMix> MixOf(std::string_view name)
+{
+    if (name == "gemischt")
+        return wagenuhr::DueMix::AroundToday;
+    if (name == "nichts-diesen-monat")
+        return wagenuhr::DueMix::NoneThisMonth;
+    if (name == "nichts-faellig")
+        return wagenuhr::DueMix::NoneDue;
+    return std::nullopt;
 }
 
 int Generate(std::string_view countText, const std::string& path)
@@ -42,7 +66,19 @@ int Generate(std::string_view countText, const std::string& path)
     return 0;
 }
 
-int Check(const std::string& path)
+int GenerateWithKinds(std::string_view countText, const std::string& path, std::string_view kindsText,
+                      std::string_view mixName)
+{
+    const auto count = wagenuhr::TryStrToInt(countText);
+    const auto kinds = wagenuhr::TryStrToInt(kindsText);
+    const auto mix = MixOf(mixName);
+    if (!count || *count < 1 || *count == INT32_MAX || !kinds || *kinds < 0 || *kinds > wagenuhr::MostKinds || !mix)
+        return Usage();
+    wagenuhr::SaveGridToFile(wagenuhr::GenerateRegister(*count, *kinds, *mix, wagenuhr::LocalYearMonth()), path);
+    return 0;
+}
+
+int Check(const std::string& path, bool save)
 {
     if (!wagenuhr::FileExists(path)) {
         std::fprintf(stderr, "Datei %s gibt es nicht.\n", path.c_str());
@@ -51,6 +87,10 @@ int Check(const std::string& path)
     wagenuhr::VehicleTable table;
     wagenuhr::LoadGridFromFile(table, path);
     wagenuhr::SortGridRows(table, 2);
+    if (save) {
+        wagenuhr::SaveGridToFile(table, path);
+        return 0;
+    }
     int dueCount = 0;
     wagenuhr::CountDueVehicles(table, dueCount);
     std::printf("%s, davon %d diesen Monat fällig\n", wagenuhr::VehicleCountText(table).c_str(), dueCount);
@@ -65,8 +105,12 @@ int main(int argc, char** argv)
         const std::string_view command = argc > 1 ? argv[1] : "";
         if (command == "gen" && argc == 4)
             return Generate(argv[2], argv[3]);
+        if (command == "gen" && (argc == 5 || argc == 6))
+            return GenerateWithKinds(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : "gemischt");
         if (command == "check" && argc == 3)
-            return Check(argv[2]);
+            return Check(argv[2], false);
+        if (command == "sort" && argc == 3)
+            return Check(argv[2], true);
         return Usage();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

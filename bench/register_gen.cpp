@@ -1,7 +1,8 @@
-// Registers of made-up vehicles: plates, descriptions and due dates drawn by a repeatable random generator.
+// Registers of made-up vehicles: plates, descriptions, due dates and further deadlines drawn by a repeatable random generator.
 #include "register_gen.h"
 
 #include "register/data_file.h"
+#include "register/deadline_kinds.h"
 
 #include <array>
 #include <cstdio>
@@ -105,6 +106,69 @@ VehicleTable GenerateRegister(std::int32_t vehicles, std::uint32_t start)
         std::snprintf(due, sizeof due, "%04d/%02d", year(rng), month(rng));
         row[2] = due;
         table.AssignRow(r, row);
+    }
+    return table;
+}
+
+namespace {
+
+// The kind of further column `index` (0 on): the usual kinds first, then
+// firms' own, a year apart.
+DeadlineKind GeneratedKind(int index)
+{
+    const auto usual = UsualKinds();
+    if (static_cast<std::size_t>(index) < usual.size())
+        return usual[static_cast<std::size_t>(index)];
+    return {"Frist " + std::to_string(index + 1), 12};
+}
+
+std::string DueText(YearMonth month)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02d", month.year, month.month);
+    return text;
+}
+
+// A TÜV/HU cell of GenerateRegister moved as `mix` says.
+void MoveTuev(VehicleTable& table, std::int32_t row, DueMix mix, YearMonth today)
+{
+    if (mix == DueMix::AroundToday)
+        return;
+    const std::string_view cell = table.Cell(TuevColumn, row);
+    YearMonth due{std::stoi(std::string(cell.substr(0, 4))), std::stoi(std::string(cell.substr(5, 2)))};
+    if (due == today)
+        due = AddMonths(today, -1);
+    if (mix == DueMix::NoneDue)
+        due.year = today.year + 1;
+    table.SetCell(TuevColumn, row, DueText(due));
+}
+
+}  // namespace
+
+VehicleTable GenerateRegister(std::int32_t vehicles, int kinds, DueMix mix, YearMonth today, std::uint32_t start)
+{
+    VehicleTable table = GenerateRegister(vehicles, start);
+    for (int k = 0; k < kinds; ++k)
+        AddKindColumn(table, GeneratedKind(k));
+    // A generator of its own, so that the plates, descriptions and TÜV/HU
+    // months are those of the register without kinds.
+    std::mt19937 rng(start ^ 0x5EEDu);
+    std::uniform_int_distribution<int> blank(0, 29);    // 0 .. 9 of 30 blank
+    std::uniform_int_distribution<int> around(-3, 32);  // months from today
+    std::uniform_int_distribution<int> later(1, 36);
+    for (std::int32_t r = 1; r <= vehicles; ++r) {
+        MoveTuev(table, r, mix, today);
+        for (int k = 0; k < kinds; ++k) {
+            const std::int32_t col = FirstKindColumn + k;
+            if (const int b = blank(rng); b < 10) {
+                table.SetCell(col, r, b == 0 ? "" : " ");
+                continue;
+            }
+            int months = mix == DueMix::NoneDue ? later(rng) : around(rng);
+            if (months == 0 && mix == DueMix::NoneThisMonth)
+                months = -1;
+            table.SetCell(col, r, DueText(AddMonths(today, months)));
+        }
     }
     return table;
 }

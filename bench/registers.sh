@@ -4,6 +4,12 @@
 # this month, so no box comes up and waits.
 #
 #   place_register NAME VEHICLES      (needs $work, $program and $cli)
+#   place_kinds_register NAME VEHICLES KINDS MIX
+#       the same register with KINDS further kinds, MIX as
+#       `wagenuhr_register_cli gen` takes it: "nichts-diesen-monat" for the
+#       window, "nichts-faellig" for the checks that end silently
+#   place_daily_check NAME            puts the daily check's own program
+#       beside the copy, as installed, where the build has one
 this_month=$(date +%Y/%m)
 other_month=$(date -d "-1 month" +%Y/%m)
 place_register() {
@@ -14,4 +20,15 @@ place_register() {
         "$cli" gen "$vehicles" "$dir/Fahrzeuge.dat"
         sed -i "s#,$this_month\r\$#,$other_month\r#" "$dir/Fahrzeuge.dat"
     fi
+}
+place_kinds_register() {
+    local dir="$work/$1"
+    mkdir -p "$dir"
+    cp "$program" "$dir/FRISTWART"
+    "$cli" gen "$2" "$dir/Fahrzeuge.dat" "$3" "$4"
+}
+place_daily_check() {
+    local check
+    check="$(dirname "$program")/wagenuhr-erinnern"
+    if [[ -x $check ]]; then cp "$check" "$work/$1/"; fi
 }

@@ -12,6 +12,10 @@
 # at most 1.25 times; 100,000 vehicles, more than any user keeps, at most 5
 # times (it must stay usable).
 #
+# KINDS=N (N from 1 to 12) adds the register of 10,000 vehicles with N
+# further kinds (the same vehicles, nothing due this month in any column),
+# with the goal of the plain one: at most 1.25 times the floor.
+#
 # ROUNDS (default 20) rounds, each starting every command once, in an order
 # that moves on by one place each round, so that drift in the machine's speed
 # falls on all commands alike; WARMUP (default 2) rounds before them are not
@@ -57,9 +61,17 @@ prepare 10k 10000
 prepare 100k 100000
 
 names=(floor default 10k 100k)
-commands=("$floor" "$work/default/FRISTWART" "$work/10k/FRISTWART" "$work/100k/FRISTWART")
+kinds=${KINDS:-0}
+if (( kinds > 0 )); then
+    place_kinds_register 10k-kinds 10000 "$kinds" nichts-diesen-monat
+    names+=(10k-kinds)
+fi
+commands=()
+for n in "${names[@]}"; do
+    if [[ $n == floor ]]; then commands+=("$floor"); else commands+=("$work/$n/FRISTWART"); fi
+done
 echo "program $program; display $DISPLAY; $warmup + $rounds rounds; registers of" \
-    "$(for n in default 10k 100k; do sed -n 1p "$work/$n/Fahrzeuge.dat" | tr -d '\r'; done | paste -sd' ') rows"
+    "$(for n in "${names[@]:1}"; do sed -n 1p "$work/$n/Fahrzeuge.dat" | tr -d '\r'; done | paste -sd' ') rows"
 for round in $(seq $((warmup + rounds))); do
     for i in "${!names[@]}"; do
         k=$(( (i + round) % ${#names[@]} ))
@@ -68,7 +80,7 @@ for round in $(seq $((warmup + rounds))); do
     done
 done
 
-python3 - "$work/times" <<'PY'
+python3 - "$work/times" "$kinds" <<'PY'
 import statistics, sys
 times = {}
 for line in open(sys.argv[1]):
@@ -76,14 +88,19 @@ for line in open(sys.argv[1]):
     times.setdefault(name, []).append(float(ms))
 r = {name: statistics.median(values) for name, values in times.items()}
 floor = r["floor"]
-goals = {"default": 1.10, "10k": 1.25, "100k": 5.0}
+goals = {"default": 1.10, "10k": 1.25, "100k": 5.0, "10k-kinds": 1.25}
 labels = {"floor": "floor (label, button, empty table view)", "default": "FRISTWART, default register",
-          "10k": "FRISTWART, 10,000 vehicles", "100k": "FRISTWART, 100,000 vehicles"}
+          "10k": "FRISTWART, 10,000 vehicles", "100k": "FRISTWART, 100,000 vehicles",
+          "10k-kinds": f"FRISTWART, 10,000 vehicles, {sys.argv[2]} kinds"}
 print(f"runs per command: {len(times['floor'])}")
-for name in ("floor", "default", "10k", "100k"):
+for name in ("floor", "default", "10k", "100k", "10k-kinds"):
+    if name not in r:
+        continue
     line = f"{labels[name]:42} {r[name]:7.1f} ms"
     if name in goals:
         ratio = r[name] / floor
         line += f"   ratio {ratio:.2f} (goal {goals[name]:.2f}: {'met' if ratio <= goals[name] else 'not met'})"
     print(line)
+if "10k-kinds" in r:
+    print(f"10,000 vehicles with kinds against the plain register: ratio {r['10k-kinds'] / r['10k']:.2f}")
 PY

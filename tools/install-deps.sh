@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-dev
   locales hyperfine time desktop-file-utils libglib2.0-bin python3 khal libreoffice-calc-nogui
   fontconfig fonts-dejavu-core fonts-liberation2
-  qt6ct xvfb libxcb1-dev
+  qt6ct xvfb libxcb1-dev xdotool
   dbus-daemon dbus-bin qt6-wayland weston
   systemd
   poppler-utils

@@ -108,7 +108,7 @@ report() {  # NAME HOW RESULT
         echo "$1, $2: identical ($(stat -c %s "$3") bytes)"
     else
         echo "$1, $2: DIFFERENT; first differing lines:"
-        diff <(tr -d '\r' < "$work/$1.expected") <(tr -d '\r' < "$3") | head -n 6 | iconv -f WINDOWS-1252 -t UTF-8
+        diff <(tr -d '\r' < "$work/$1.expected") <(tr -d '\r' < "$3") | head -n 6 | iconv -f WINDOWS-1252 -t UTF-8 || true
         status=1
     fi
 }

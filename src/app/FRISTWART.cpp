@@ -37,6 +37,9 @@ std::string NoWindowLine(const std::optional<wagenuhr::LoginCount>& login, const
     std::string line = "Wagenuhr: ";
     if (login && !login->error.empty())
         line += "Fehler beim Prüfen der Fälligkeiten: " + login->error + "; es kann aber kein Fenster";
+    else if (const wagenuhr::DeadlineCounts counts = login ? login->Counts() : wagenuhr::DeadlineCounts{};
+             counts.FurtherDueOrOverdue())
+        line += wagenuhr::ReminderSummary(counts.DueThisMonth(), counts.Overdue(), true) + "; es kann aber kein Fenster";
     else if (login)
         line += wagenuhr::ReminderSummary(login->due, login->overdue) + "; es kann aber kein Fenster";
     else

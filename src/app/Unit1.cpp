@@ -22,6 +22,7 @@
 #include "register/csv_import.h"
 #include "register/xlsx_export.h"
 #include "register/data_file.h"
+#include "register/deadline_texts.h"
 #include "register/login_count.h"
 #include "desktop/reminder_timer.h"
 #include "register/table_ops.h"
@@ -260,6 +261,17 @@ void TForm1::FormCreate(QObject*)
 void TForm1::FormShow(QObject*)
 {
     CountDueVehicles(StringGrid1->Table(), DueCount, today_);
+    // Where further deadlines are due or overdue, the texts name every kind.
+    if (const DeadlineCounts counts = CountDeadlines(StringGrid1->Table(), today_); counts.FurtherDueOrOverdue()) {
+        if (const std::string label = DueDeadlinesLabel(counts); !label.empty())
+            LabelAnzahl->setText(QString::fromStdString(label));
+        if (!IsAutostart(firstArgument_))
+            ShowMessage(QString::fromStdString(DeadlinesText(counts)));
+        else if (AskYesNo(QString::fromStdString(DeadlinesQuestion(counts)), QString::fromUtf8(DeadlinesCaption)) ==
+                 Answer::No)
+            CloseFromReminder();
+        return;
+    }
     if (DueCount > 0)
         LabelAnzahl->setText(QString::number(DueCount) + QStringLiteral(" TÜV fällig!"));
     if (IsAutostart(firstArgument_)) {

@@ -51,8 +51,8 @@ Tidings Look(const DailyReminderSetup& setup, CalendarDay today)
         return {true, {}, {}, {}, 0, "Wagenuhr: Die Datei " + setup.dataFile + " gibt es nicht; es ist nichts fällig."};
     if (check.NothingToTell())
         return {true, {}, {}, {}, 0, {}};
-    return {false, ReminderSummary(check.DueThisMonth(), check.Overdue()), ReminderBodyLines(check.vehicles),
-            ReminderKeys(check.vehicles, today.Month()), 0, {}};
+    return {false, ReminderSummary(check.DueThisMonth(), check.Overdue(), check.namesKinds),
+            ReminderBodyLines(check.vehicles, check.namesKinds), ReminderKeys(check.vehicles, today.Month()), 0, {}};
 }
 
 std::string Joined(const std::vector<std::string>& lines)

@@ -1,9 +1,7 @@
 // The due check: the vehicles due this month counted.
 #include "due_check.h"
 
-#include "data_file.h"
-#include "platform/errors.h"
-#include "platform/text_lines.h"
+#include "deadline_counts.h"
 
 namespace wagenuhr {
 
@@ -34,25 +32,9 @@ int CountOverdueVehicles(const VehicleTable& table, YearMonth today)
 
 std::optional<DueCounts> DueCountsInFile(const std::string& path, YearMonth today)
 {
-    try {
-        if (!FileExists(path))
-            return std::nullopt;
-        VehicleTable table;
-        LoadGridFromFile(table, path);
-        // One pass for both counts; a date the due check cannot read ends it
-        // with the due check's error.
-        DueCounts counts;
-        table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
-            const DueState state = StateOfDueDate(ReadDueDate(row.Cell(2)), today);
-            if (state == DueState::DueThisMonth)
-                counts.due += count;
-            else if (state == DueState::Overdue)
-                counts.overdue += count;
-        });
-        return counts;
-    } catch (const Exception&) {
-        return std::nullopt;
-    }
+    if (const std::optional<DeadlineCounts> counts = DeadlineCountsInFile(path, today))
+        return counts->tuev;
+    return std::nullopt;
 }
 
 }  // namespace wagenuhr

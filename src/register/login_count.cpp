@@ -23,21 +23,27 @@ bool IsAutostart(const std::string& firstArgument)
     return ArgumentIs(firstArgument, "auto");
 }
 
+bool LoginCount::NothingToTell() const
+{
+    return error.empty() && due == 0 && overdue == 0 && !AnyDueOrOverdue(further);
+}
+
 LoginCount CountDueAtLogin(const std::string& dataFile, YearMonth today)
 {
     try {
         CreateDefaultDataFileIfMissing(dataFile);
         // The count does not depend on the rows' order.
-        if (const std::optional<DueCounts> counts = DueCountsInFile(dataFile, today))
-            return {counts->due, counts->overdue, {}};
+        if (std::optional<DeadlineCounts> counts = DeadlineCountsInFile(dataFile, today))
+            return {counts->tuev.due, counts->tuev.overdue, {}, std::move(counts->further)};
         // The quick count gives no message: the window's reading does.
         VehicleTable table;
         ReadRegisterForWindow(table, dataFile, nullptr);
         int due = 0;
         CountDueVehicles(table, due, today);
-        return {due, CountOverdueVehicles(table, today), {}};
+        DeadlineCounts counts = CountDeadlines(table, today);
+        return {due, counts.tuev.overdue, {}, std::move(counts.further)};
     } catch (const std::exception& error) {
-        return {0, 0, error.what()};
+        return {0, 0, error.what(), {}};
     }
 }
 

@@ -10,7 +10,7 @@
 // the question or the error exactly as it always does.
 #pragma once
 
-#include "due_check.h"
+#include "deadline_counts.h"
 
 #include <string>
 #include <string_view>
@@ -34,14 +34,20 @@ struct LoginCount {
     // The message of the error the window would report instead; "" when the
     // register reads cleanly.
     std::string error;
+    // The vehicles of each further kind due this month and overdue; none
+    // with an error.
+    std::vector<KindCount> further;
 
     // Whether the window would end at once without a word.
-    bool NothingToTell() const { return error.empty() && due == 0 && overdue == 0; }
+    bool NothingToTell() const;
+    // The counts of every kind together.
+    DeadlineCounts Counts() const { return {{due, overdue}, further}; }
 };
 
 // Checks the data file at `dataFile` as the window would: creates it with
 // its default content when missing, loads it and counts the vehicles due in
-// `today`'s month and those overdue. Only the due dates are read; where that
+// `today`'s month and those overdue, for the TÜV/HU and for each further
+// kind. Only the due dates are read; where that
 // meets an error, the file is read again the window's way (sorted before the
 // due check) to learn the message the window would show.
 LoginCount CountDueAtLogin(const std::string& dataFile, YearMonth today);

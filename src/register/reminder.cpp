@@ -1,7 +1,10 @@
-// The daily reminder's due vehicles and the texts of its notification.
+// The daily reminder's due deadlines and the texts of its notification.
 #include "reminder.h"
 
 #include "data_file.h"
+#include "deadline_counts.h"
+#include "deadline_kinds.h"
+#include "deadline_texts.h"
 #include "due_check.h"
 #include "login_count.h"
 #include "table_ops.h"
@@ -21,10 +24,9 @@
 namespace wagenuhr {
 namespace {
 
-// The column of the plate, of the description and of the due date.
+// The column of the plate and of the description.
 constexpr std::int32_t PlateColumn = 0;
 constexpr std::int32_t DescriptionColumn = 1;
-constexpr std::int32_t DueColumn = 2;
 
 bool EarlierMonth(const DueVehicle& a, const DueVehicle& b)
 {
@@ -39,7 +41,7 @@ std::string WindowError(const std::string& dataFile, YearMonth today, const std:
     try {
         VehicleTable table;
         LoadGridFromFile(table, dataFile);
-        SortGridRows(table, DueColumn);
+        SortGridRows(table, TuevColumn);
         int due = 0;
         CountDueVehicles(table, due, today);
     } catch (const std::exception& error) {
@@ -58,19 +60,24 @@ std::string Shown(std::string_view cell)
     return Cp1252ToUtf8(cell.substr(first, last - first + 1));
 }
 
-std::string Vehicles(int count)
+std::string Counted(int count, bool deadlines)
 {
+    if (deadlines)
+        return GroupedCount(count) + (count == 1 ? " Frist ist" : " Fristen sind");
     return GroupedCount(count) + (count == 1 ? " Fahrzeug ist" : " Fahrzeuge sind");
 }
 
-std::string VehicleLine(const DueVehicle& v)
+std::string VehicleLine(const DueVehicle& v, bool namesKinds)
 {
     std::string line = Shown(v.plate);
     if (const std::string description = Shown(v.description); !description.empty())
         line += (line.empty() ? "(" : " (") + description + ")";
     char month[32];
     std::snprintf(month, sizeof month, "%02d/%04d", v.due.month, v.due.year);
-    line += std::string(line.empty() ? "" : ": ") + "fällig " + month;
+    line += line.empty() ? "" : ": ";
+    if (namesKinds)
+        line += (v.kind.empty() ? std::string(TuevKindName) : Shown(v.kind)) + " ";
+    line += std::string("fällig ") + month;
     if (v.state == DueState::Overdue)
         line += ", überfällig";
     return line;
@@ -122,14 +129,27 @@ ReminderCheck CheckForReminder(const std::string& dataFile, YearMonth today)
     try {
         VehicleTable table;
         LoadGridFromFile(table, dataFile);
-        table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
-            const YearMonth due = ReadDueDate(row.Cell(DueColumn));
-            const DueState state = StateOfDueDate(due, today);
-            if (!DueNowOrOverdue(state))
-                return;
-            const DueVehicle vehicle{std::string(row.Cell(PlateColumn)), std::string(row.Cell(DescriptionColumn)),
-                                     std::string(row.Cell(DueColumn)), due, state};
-            check.vehicles.insert(check.vehicles.end(), static_cast<std::size_t>(count), vehicle);
+        std::vector<KindCount> kinds = FurtherKindCounts(table);
+        check.namesKinds = table.ColCount() > FirstKindColumn;
+        std::vector<DueVehicle> row;
+        table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& cells) {
+            row.clear();
+            const auto pick = [&](std::string_view dueText, YearMonth due, DueState state, std::string_view kind) {
+                if (DueNowOrOverdue(state))
+                    row.push_back({std::string(cells.Cell(PlateColumn)), std::string(cells.Cell(DescriptionColumn)),
+                                   std::string(dueText), due, state, std::string(kind)});
+            };
+            const YearMonth due = ReadDueDate(cells.Cell(TuevColumn));
+            pick(cells.Cell(TuevColumn), due, StateOfDueDate(due, today), {});
+            for (std::int32_t col = FirstKindColumn; col < KindColumnsEnd(table, cells); ++col) {
+                const std::string_view cell = cells.Cell(col);
+                if (const std::optional<DueState> state = StateOfDeadlineCell(cell, today);
+                    state && DueNowOrOverdue(*state))
+                    pick(cell, ReadDueDate(cell), *state, CountOfKind(kinds, table, col).name);
+            }
+            // Each of the equal rows is a vehicle of its own.
+            for (std::int32_t i = 0; i < count; ++i)
+                check.vehicles.insert(check.vehicles.end(), row.begin(), row.end());
         });
         std::stable_sort(check.vehicles.begin(), check.vehicles.end(), EarlierMonth);
     } catch (const std::exception& error) {
@@ -139,19 +159,19 @@ ReminderCheck CheckForReminder(const std::string& dataFile, YearMonth today)
     return check;
 }
 
-std::string ReminderSummary(int dueThisMonth, int overdue)
+std::string ReminderSummary(int dueThisMonth, int overdue, bool namesKinds)
 {
     if (dueThisMonth > 0 && overdue > 0)
-        return Vehicles(dueThisMonth) + " diesen Monat fällig, " + GroupedCount(overdue) +
+        return Counted(dueThisMonth, namesKinds) + " diesen Monat fällig, " + GroupedCount(overdue) +
                (overdue == 1 ? " ist" : " sind") + " überfällig";
     if (dueThisMonth > 0)
-        return Vehicles(dueThisMonth) + " diesen Monat fällig";
+        return Counted(dueThisMonth, namesKinds) + " diesen Monat fällig";
     if (overdue > 0)
-        return Vehicles(overdue) + " überfällig";
+        return Counted(overdue, namesKinds) + " überfällig";
     return "";
 }
 
-std::vector<std::string> ReminderBodyLines(const std::vector<DueVehicle>& vehicles)
+std::vector<std::string> ReminderBodyLines(const std::vector<DueVehicle>& vehicles, bool namesKinds)
 {
     // In the order of the summary: this month's vehicles, then the overdue,
     // each in the order of the check.
@@ -164,11 +184,12 @@ std::vector<std::string> ReminderBodyLines(const std::vector<DueVehicle>& vehicl
     std::vector<std::string> lines;
     const std::size_t named = std::min(ordered.size(), NamedVehicles);
     for (std::size_t i = 0; i < named; ++i)
-        lines.push_back(VehicleLine(*ordered[i]));
+        lines.push_back(VehicleLine(*ordered[i], namesKinds));
     if (const std::size_t more = ordered.size() - named; more == 1)
-        lines.push_back("und 1 weiteres Fahrzeug");
+        lines.push_back(namesKinds ? "und 1 weitere Frist" : "und 1 weiteres Fahrzeug");
     else if (more > 1)
-        lines.push_back("und " + GroupedCount(static_cast<long long>(more)) + " weitere Fahrzeuge");
+        lines.push_back("und " + GroupedCount(static_cast<long long>(more)) +
+                        (namesKinds ? " weitere Fristen" : " weitere Fahrzeuge"));
     return lines;
 }
 

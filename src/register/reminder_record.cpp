@@ -98,8 +98,11 @@ std::vector<std::string> ReminderKeys(const std::vector<DueVehicle>& vehicles, Y
     std::snprintf(monthText, sizeof monthText, "%d/%d", month.year, month.month);
     std::vector<std::string> keys;
     keys.reserve(vehicles.size());
+    // A TÜV/HU's key is the one it always was, so that a record kept before
+    // the further kinds came tells the same TÜV/HU set as told.
     for (const DueVehicle& v : vehicles)
-        keys.push_back(Hash({monthText, v.plate, v.dueText}));
+        keys.push_back(v.kind.empty() ? Hash({monthText, v.plate, v.dueText})
+                                      : Hash({monthText, v.plate, v.dueText, v.kind}));
     std::sort(keys.begin(), keys.end());
     return keys;
 }

@@ -1,13 +1,15 @@
 // What the daily reminder told, and when: the record that keeps it from
 // nagging.
 //
-// The same vehicles are told at most once a day and again only after a
-// week, a register that cannot be read once a day; a vehicle that was not among those told (one newly due, or any in a
-// new month) is told at the next check. The record holds the day of the last
-// notification and one key per vehicle told; a key is a hash of the month of
-// the check, the plate and the due date, so the record stays small and holds
-// no register text. Each register has a record of its own in the user's
-// state folder; a record that is missing or cannot be read means "tell".
+// The same deadlines are told at most once a day and again only after a
+// week, a register that cannot be read once a day; a deadline that was not
+// among those told (one newly due, or any in a new month) is told at the next
+// check. The record holds the day of the last notification and one key per
+// deadline told; a key is a hash of the month of the check, the plate, the
+// due date and, for a further deadline, its kind, so the record stays small
+// and holds no register text. Each register has a record of its own in the
+// user's state folder; a record that is missing or cannot be read means
+// "tell".
 #pragma once
 
 #include "due_date.h"

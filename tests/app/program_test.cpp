@@ -27,6 +27,19 @@ QByteArray RegisterWithDue(int due, int overdue = 0)
     return QByteArray::number(due + overdue + 2) + "\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n" + rows;
 }
 
+// A register with an SP column: `dueSp` vehicles whose SP is due this
+// month, every other deadline next year or blank.
+QByteArray RegisterWithSpDue(int dueSp)
+{
+    const QDate today = QDate::currentDate();
+    const QByteArray now = QString::asprintf("%04d/%02d", today.year(), today.month()).toLatin1();
+    const QByteArray later = QString::asprintf("%04d/%02d", today.year() + 1, today.month()).toLatin1();
+    QByteArray rows = "N-1,Bus," + later + ",\" \"\r\n";
+    for (int i = 0; i < dueSp; ++i)
+        rows += "L-" + QByteArray::number(i) + ",Lkw," + later + "," + now + "\r\n";
+    return QByteArray::number(dueSp + 2) + "\r\n4\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\"\r\n" + rows;
+}
+
 // What the program is given to show its window on.
 enum class Display {
     Offscreen,    // Qt's offscreen platform
@@ -89,6 +102,12 @@ void ProgramTest::endsWithoutItsWindow_data()
     QTest::newRow("auto, one due, X server unreachable")
         << "auto" << RegisterWithDue(1) << Display::Unreachable << 1
         << "Wagenuhr: 1 Fahrzeug ist diesen Monat fällig" + cannot.arg(unreachable) << RegisterWithDue(1);
+    // Further deadlines are seen at login too.
+    QTest::newRow("auto, further kinds, nothing due, no display")
+        << "auto" << RegisterWithSpDue(0) << Display::None << 0 << "" << RegisterWithSpDue(0);
+    QTest::newRow("auto, only an SP due, no display")
+        << "auto" << RegisterWithSpDue(1) << Display::None << 1
+        << "Wagenuhr: 1 Frist ist diesen Monat fällig" + cannot.arg(noDisplay) << RegisterWithSpDue(1);
     QTest::newRow("auto, register unreadable, no display")
         << "auto" << notANumber << Display::None << 1
         << "Wagenuhr: Fehler beim Prüfen der Fälligkeiten: 'zwei' ist kein gültiger Integerwert" +

@@ -61,6 +61,8 @@ private slots:
     void vehiclesAreShownSortedAndTheFileKeepsItsOrder();
     void reminder_data();
     void reminder();
+    void reminderNamesFurtherKinds_data();
+    void reminderNamesFurtherKinds();
     void autostartWithAnUnreadableDueDateShowsTheErrorAndOpens();
     void countFailureInTheFileSkipsSortAndCount_data();
     void countFailureInTheFileSkipsSortAndCount();
@@ -237,6 +239,105 @@ void StartupTest::reminder()
         }
     } else if (!windowOpens) {
         QCOMPARE(counter.shows, 0);
+    }
+}
+
+// December 2026: two TÜV/HU and one SP due, one UVV overdue, a bad date
+// besides.
+const QByteArray KindsDueIn202612(
+    "5\r\n5\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\",\"UVV (12 Monate)\"\r\n"
+    "A-1,Pkw,2026/12,\" \",2027/06\r\n"
+    "\"B-SP 1\",Lkw,2027/05,2026/12,\" \"\r\n"
+    "C-2,Bus,2027/03,2027/01,2026/10\r\n"
+    "D-3,Lkw,2026/12,Mai,\" \"\r\n");
+
+const QByteArray UvvOverdueIn202612(
+    "2\r\n5\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\",\"UVV (12 Monate)\"\r\n"
+    "C-2,Bus,2027/03,2027/01,2026/10\r\n");
+
+const QByteArray TuevDueIn202612(
+    "3\r\n4\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\"\r\n"
+    "A-1,Pkw,2026/12,2027/01\r\n"
+    "B-2,Bus,2027/12,\" \"\r\n");
+
+void StartupTest::reminderNamesFurtherKinds_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<BoxAnswerer::Answer>("answer");  // null: no box expected
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("windowOpens");
+    QTest::addColumn<QString>("label");
+
+    const QString list = QStringLiteral(
+        "Diesen Monat fällig: TÜV/HU bei 2 Fahrzeugen, SP bei 1 Fahrzeug. Überfällig: UVV bei 1 Fahrzeug.");
+    const QString question = list + QStringLiteral(" Wagenuhr öffnen?");
+    const QString fristen = QStringLiteral("!! Fristen-Erinnerung !!");
+    const QString uvv = QStringLiteral("Überfällig: UVV bei 1 Fahrzeug. Wagenuhr öffnen?");
+    const BoxAnswerer::Answer none;
+    const BoxAnswerer::Answer ok = BoxAnswerer::Click(QStringLiteral("OK"));
+    const BoxAnswerer::Answer yes = BoxAnswerer::Click(QStringLiteral("&Ja"));
+    const BoxAnswerer::Answer no = BoxAnswerer::Click(QStringLiteral("&Nein"));
+
+    QTest::newRow("auto, kinds, Nein ends the program")
+        << KindsDueIn202612 << "auto" << no << question << fristen << false << "3 Fristen fällig!";
+    QTest::newRow("auto, kinds, Enter takes the default Nein")
+        << KindsDueIn202612 << "Auto" << BoxAnswerer::Key(Qt::Key_Return) << question << fristen << false
+        << "3 Fristen fällig!";
+    QTest::newRow("auto, kinds, Ja") << KindsDueIn202612 << "auto" << yes << question << fristen << true
+                                     << "3 Fristen fällig!";
+    QTest::newRow("normal, kinds, the list without the question")
+        << KindsDueIn202612 << "" << ok << list << "Wagenuhr" << true << "3 Fristen fällig!";
+    QTest::newRow("auto, only a UVV overdue, Nein")
+        << UvvOverdueIn202612 << "auto" << no << uvv << fristen << false << "1 Fahrzeug";
+    QTest::newRow("normal, only a UVV overdue")
+        << UvvOverdueIn202612 << "" << ok << QStringLiteral("Überfällig: UVV bei 1 Fahrzeug.") << "Wagenuhr" << true
+        << "1 Fahrzeug";
+    // Where only the TÜV/HU is concerned, everything is as it always was.
+    QTest::newRow("auto, kinds register, only the TÜV/HU due")
+        << TuevDueIn202612 << "auto" << no << QStringLiteral("TÜV ist fällig, Anwendung öffnen?")
+        << QStringLiteral("!! TÜV Erinnerung !!") << false << "1 TÜV fällig!";
+    QTest::newRow("normal, kinds register, only the TÜV/HU due")
+        << TuevDueIn202612 << "" << ok << QStringLiteral("TÜV ist fällig !") << "Wagenuhr" << true
+        << "1 TÜV fällig!";
+    QTest::newRow("auto, kinds register, nothing due")
+        << QByteArray(UvvOverdueIn202612).replace("2026/10", "2027/10") << "auto" << none << "" << "" << false
+        << "1 Fahrzeug";
+}
+
+void StartupTest::reminderNamesFurtherKinds()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, argument);
+    QFETCH(BoxAnswerer::Answer, answer);
+    QFETCH(QString, boxText);
+    QFETCH(QString, caption);
+    QFETCH(bool, windowOpens);
+    QFETCH(QString, label);
+
+    FormRig rig;
+    rig.WriteData(data);
+    if (answer)
+        rig.boxes.Then(answer);
+    TForm1& form = rig.Create(YearMonth{2026, 12}, argument.toStdString());
+    rig.Show();
+
+    QCOMPARE(rig.boxes.SeenTexts(), answer ? QStringList{boxText} : QStringList{});
+    QCOMPARE(rig.boxes.Unexpected(), 0);
+    QCOMPARE(form.isVisible(), windowOpens);
+    QCOMPARE(form.LabelAnzahl->text(), label);
+    if (answer) {
+        const SeenBox& box = rig.boxes.Seen().front();
+        QVERIFY2(box.mainWindowVisible, "the box comes up over the window");
+        QCOMPARE(box.title, caption);
+        if (argument.isEmpty()) {
+            QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+        } else {
+            QCOMPARE(box.buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+            QCOMPARE(box.defaultButton, QStringLiteral("&Nein"));
+            QCOMPARE(box.icon, QMessageBox::Question);
+        }
     }
 }
 

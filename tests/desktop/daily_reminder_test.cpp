@@ -226,6 +226,7 @@ private slots:
     void windowThatCannotBeStartedIsSaid();
 
     void programSendsTheNotificationOnceADay();
+    void programNamesEachDeadlinesKind();
     void programEndsWithoutANotification_data();
     void programEndsWithoutANotification();
     void programTellsOfARegisterItCannotRead_data();
@@ -652,6 +653,57 @@ void DailyReminderTest::programSendsTheNotificationOnceADay()
     QCOMPARE(calls[1][QStringLiteral("summary")].toString(),
              QStringLiteral("3 Fahrzeuge sind diesen Monat fällig, 1 ist überfällig"));
     QCOMPARE(ReadFile(data), more);
+}
+
+// A register with further kinds of deadline: each line names the vehicle
+// and the kind, the summary counts deadlines, and a further deadline newly
+// due is told the same day.
+void DailyReminderTest::programNamesEachDeadlinesKind()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("Fahrzeuge.dat"));
+    const QDate today = QDate::currentDate();
+    const QByteArray header = "4\r\n5\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\",\"UVV (12 Monate)\"\r\n";
+    const QByteArray later = MonthText(today.addYears(1));
+    const QByteArray rows = "\"B-SP 1\",Lkw," + later + "," + MonthText(today) + ",\" \"\r\n" +
+                            "\"AB-CD 123\",\"Auto Mustermann\",2015/11,\" \"," + later + "\r\n";
+    WriteFile(data, header + rows + "N-1,Bus," + later + "," + later + "," + later + "\r\n");
+    const QString log = dir.filePath(QStringLiteral("notify.log"));
+    const StandIn server(log, {QStringLiteral("close")});
+    QVERIFY(server.Ready());
+    QProcessEnvironment offscreen;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QCOMPARE(RunProgram(dir, Bus::StandIn, offscreen).status, 0);
+    QList<QJsonObject> calls = NotifyCalls(log);
+    QCOMPARE(calls.size(), 1);
+    const QString month = today.toString(QStringLiteral("MM/yyyy"));
+    QCOMPARE(calls[0][QStringLiteral("summary")].toString(),
+             QStringLiteral("1 Frist ist diesen Monat fällig, 1 ist überfällig"));
+    QCOMPARE(calls[0][QStringLiteral("body")].toString(),
+             QStringLiteral("B-SP 1 (Lkw): SP fällig %1\n"
+                            "AB-CD 123 (Auto Mustermann): TÜV/HU fällig 11/2015, überfällig")
+                 .arg(month));
+
+    // The UVV of the bus falls due: told at once, though the TÜV/HU's are
+    // the same.
+    WriteFile(data, header + rows + "N-1,Bus," + later + "," + later + "," + MonthText(today) + "\r\n");
+    const Run second = RunProgram(dir, Bus::StandIn, offscreen);
+    QCOMPARE(second.status, 0);
+    calls = NotifyCalls(log);
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[1][QStringLiteral("summary")].toString(),
+             QStringLiteral("2 Fristen sind diesen Monat fällig, 1 ist überfällig"));
+    QCOMPARE(calls[1][QStringLiteral("body")].toString(),
+             QStringLiteral("B-SP 1 (Lkw): SP fällig %1\n"
+                            "N-1 (Bus): UVV fällig %1\n"
+                            "AB-CD 123 (Auto Mustermann): TÜV/HU fällig 11/2015, überfällig")
+                 .arg(month));
+
+    // Told, the same deadlines are not told again that day.
+    QCOMPARE(RunProgram(dir, Bus::StandIn, offscreen).status, 0);
+    QCOMPARE(NotifyCalls(log).size(), 2);
 }
 
 void DailyReminderTest::programEndsWithoutANotification_data()

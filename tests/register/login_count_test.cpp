@@ -96,6 +96,60 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"EmptyFile", std::string(), 0, 0, "Listenindex \u00fcberschreitet das Maximum (0)"}),
     [](const testing::TestParamInfo<RegisterCase>& p) { return std::string(p.param.name); });
 
+std::string KindsRegister(const std::string& dataLines, int rows)
+{
+    return std::to_string(rows) + "\r\n5\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\",\"UVV (12 Monate)\"\r\n" +
+           dataLines;
+}
+
+struct KindsCase {
+    const char* name;
+    std::string content;
+    int due;
+    int overdue;
+    std::vector<KindCount> further;
+    std::string error;
+    bool nothingToTell;
+};
+
+class AtLoginWithKinds : public testing::TestWithParam<KindsCase> {};
+
+// Only where no deadline of any kind is due or overdue does the program end
+// before its window.
+TEST_P(AtLoginWithKinds, SeesEveryKind)
+{
+    const KindsCase& c = GetParam();
+    test::TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    test::WriteBytes(path, c.content);
+    const LoginCount check = CountDueAtLogin(path, kDecember2026);
+    EXPECT_EQ(check.due, c.due);
+    EXPECT_EQ(check.overdue, c.overdue);
+    EXPECT_EQ(check.further, c.further);
+    EXPECT_EQ(check.error, c.error);
+    EXPECT_EQ(check.NothingToTell(), c.nothingToTell);
+    EXPECT_EQ(test::ReadBytes(path), c.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, AtLoginWithKinds,
+    testing::Values(
+        KindsCase{"OnlySpDue", KindsRegister("A,a,2027/05,2026/12,\" \"\r\nB,b,2027/06,2027/01,2027/02\r\n", 3), 0,
+                  0, {{"SP", 1, 0}, {"UVV", 0, 0}}, "", false},
+        KindsCase{"OnlyUvvOverdue", KindsRegister("A,a,2027/05,\" \",2026/01\r\n", 2), 0, 0,
+                  {{"SP", 0, 0}, {"UVV", 0, 1}}, "", false},
+        KindsCase{"NothingDueInAnyKind", KindsRegister("A,a,2027/05,2027/01,\" \"\r\nB,b,2028/01,,2030/12\r\n", 3),
+                  0, 0, {{"SP", 0, 0}, {"UVV", 0, 0}}, "", true},
+        // An unreadable further date keeps nobody from the quiet end.
+        KindsCase{"UnreadableFurtherDateOnly", KindsRegister("A,a,2027/05,12/2026,2026/1\r\n", 2), 0, 0,
+                  {{"SP", 0, 0}, {"UVV", 0, 0}}, "", true},
+        KindsCase{"TuevAndSpDue", KindsRegister("A,a,2026/12,2026/12,\" \"\r\n", 2), 1, 0,
+                  {{"SP", 1, 0}, {"UVV", 0, 0}}, "", false},
+        // The TÜV/HU's unreadable date is the window's error, as before.
+        KindsCase{"UnreadableTuevDate", KindsRegister("A,a,2026/1,2026/12,\" \"\r\n", 2), 0, 0, {},
+                  "'/1' ist kein g\u00fcltiger Integerwert", false}),
+    [](const testing::TestParamInfo<KindsCase>& p) { return std::string(p.param.name); });
+
 TEST(CountDueAtLogin, DirectoryInTheWayIsReported)
 {
     test::TempDir dir;

@@ -59,6 +59,49 @@ TEST(ReminderKeys, KeyAndRecordNameArePinned)
               "/state/Wagenuhr/Erinnerung-318ff833ed6934a8");
 }
 
+DueVehicle OfKind(std::string plate, std::string kind, std::string dueText = "2026/12")
+{
+    DueVehicle v = Vehicle(std::move(plate), std::move(dueText));
+    v.kind = std::move(kind);
+    return v;
+}
+
+TEST(ReminderKeys, FurtherDeadlinesHaveKeysOfTheirOwn)
+{
+    const auto keys = [](std::vector<DueVehicle> vehicles) { return ReminderKeys(vehicles, kDecember2026); };
+    // The TÜV/HU keeps the key it had before there were further kinds.
+    EXPECT_EQ(keys({OfKind("AB-CD 123", "")}), std::vector<std::string>{"fe0bd96239f91dda"});
+    EXPECT_NE(keys({OfKind("A", "SP")}), keys({Vehicle("A")}));
+    EXPECT_NE(keys({OfKind("A", "SP")}), keys({OfKind("A", "UVV")}));
+    EXPECT_NE(keys({OfKind("A", "SP")}), keys({OfKind("A", "SP", "2026/11")}));
+    // The kind is kept apart from the due date.
+    EXPECT_NE(keys({OfKind("A", "SP", "2026/12")}), keys({OfKind("A", "2026/12", "SP")}));
+    EXPECT_EQ(keys({OfKind("A", "SP"), Vehicle("A")}).size(), 2u);
+}
+
+// A further deadline that falls due is told on the day, though the
+// TÜV/HU's are the ones told.
+TEST(ReminderKeys, NewlyDueSpIsToldBesideTheSameTuev)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    const std::string header = "3\r\n4\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\"\r\n";
+    const auto keysOf = [&](const std::string& lines) {
+        test::WriteBytes(path, header + lines);
+        const ReminderCheck check = CheckForReminder(path, kDecember2026);
+        EXPECT_EQ(check.error, "");
+        return ReminderKeys(check.vehicles, kDecember2026);
+    };
+    const CalendarDay today{2026, 12, 17};
+    const ReminderRecord told{today, keysOf("A,a,2026/12,\" \"\r\nB,b,2027/03,2027/01\r\n")};
+    EXPECT_FALSE(ShouldTell(told, keysOf("A,a,2026/12,\" \"\r\nB,b,2027/03,2027/01\r\n"), today));
+    EXPECT_TRUE(ShouldTell(told, keysOf("A,a,2026/12,\" \"\r\nB,b,2027/03,2026/12\r\n"), today));
+    EXPECT_TRUE(ShouldTell(told, keysOf("A,a,2026/12,2026/11\r\nB,b,2027/03,2027/01\r\n"), today));
+    // Told with its SP, the same register is not told again that week.
+    const ReminderRecord toldWithSp{today, keysOf("A,a,2026/12,\" \"\r\nB,b,2027/03,2026/12\r\n")};
+    EXPECT_FALSE(ShouldTell(toldWithSp, keysOf("A,a,2026/12,\" \"\r\nB,b,2027/03,2026/12\r\n"), {2026, 12, 20}));
+}
+
 struct TellCase {
     const char* name;
     std::optional<CalendarDay> toldOn;      // nothing: no record

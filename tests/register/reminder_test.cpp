@@ -128,13 +128,15 @@ struct SummaryCase {
     int dueThisMonth;
     int overdue;
     std::string summary;
+    bool namesKinds = false;  // a register with further kinds: deadlines
 };
 
 class Summary : public testing::TestWithParam<SummaryCase> {};
 
 TEST_P(Summary, CountsInTheRightNumber)
 {
-    EXPECT_EQ(ReminderSummary(GetParam().dueThisMonth, GetParam().overdue), GetParam().summary);
+    EXPECT_EQ(ReminderSummary(GetParam().dueThisMonth, GetParam().overdue, GetParam().namesKinds),
+              GetParam().summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,7 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
                     SummaryCase{"ThousandsGrouped", 1501, 12345,
                                 "1.501 Fahrzeuge sind diesen Monat f\u00e4llig, 12.345 sind \u00fcberf\u00e4llig"},
                     SummaryCase{"ThousandsOverdue", 0, 1000, "1.000 Fahrzeuge sind \u00fcberf\u00e4llig"},
-                    SummaryCase{"BelowAThousand", 999, 0, "999 Fahrzeuge sind diesen Monat f\u00e4llig"}),
+                    SummaryCase{"BelowAThousand", 999, 0, "999 Fahrzeuge sind diesen Monat f\u00e4llig"},
+                    // With further kinds, the counts are of deadlines.
+                    SummaryCase{"DeadlinesNothing", 0, 0, "", true},
+                    SummaryCase{"OneDeadlineDue", 1, 0, "1 Frist ist diesen Monat f\u00e4llig", true},
+                    SummaryCase{"OneDeadlineOverdue", 0, 1, "1 Frist ist \u00fcberf\u00e4llig", true},
+                    SummaryCase{"ThreeDeadlinesDueOneOverdue", 3, 1,
+                                "3 Fristen sind diesen Monat f\u00e4llig, 1 ist \u00fcberf\u00e4llig", true},
+                    SummaryCase{"OneDeadlineDueTwoOverdue", 1, 2,
+                                "1 Frist ist diesen Monat f\u00e4llig, 2 sind \u00fcberf\u00e4llig", true},
+                    SummaryCase{"ThousandDeadlinesOverdue", 0, 1000, "1.000 Fristen sind \u00fcberf\u00e4llig", true}),
     [](const testing::TestParamInfo<SummaryCase>& p) { return std::string(p.param.name); });
 
 DueVehicle Due(std::string plate, std::string description = "Kombi")
@@ -176,28 +187,35 @@ struct BodyCase {
     const char* name;
     std::vector<DueVehicle> vehicles;
     std::vector<std::string> lines;
+    bool namesKinds = false;  // a register with further kinds
 };
 
 class Body : public testing::TestWithParam<BodyCase> {};
 
 TEST_P(Body, NamesUpToFiveVehiclesAndCountsTheRest)
 {
-    EXPECT_EQ(ReminderBodyLines(GetParam().vehicles), GetParam().lines);
+    EXPECT_EQ(ReminderBodyLines(GetParam().vehicles, GetParam().namesKinds), GetParam().lines);
 }
 
-std::vector<DueVehicle> Numbered(int count)
+// `count` vehicles due this month, their deadlines of `kind` ("" for the
+// TÜV/HU).
+std::vector<DueVehicle> Numbered(int count, const std::string& kind = "")
 {
     std::vector<DueVehicle> vehicles;
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i) {
         vehicles.push_back(Due("F-" + std::to_string(i)));
+        vehicles.back().kind = kind;
+    }
     return vehicles;
 }
 
-std::vector<std::string> NumberedLines(int count)
+// Their lines, each naming `kind` where it is not "".
+std::vector<std::string> NumberedLines(int count, const std::string& kind = "")
 {
     std::vector<std::string> lines;
     for (int i = 1; i <= count; ++i)
-        lines.push_back("F-" + std::to_string(i) + " (Kombi): f\u00e4llig 12/2026");
+        lines.push_back("F-" + std::to_string(i) + " (Kombi): " + (kind.empty() ? "" : kind + " ") +
+                        "f\u00e4llig 12/2026");
     return lines;
 }
 
@@ -241,8 +259,114 @@ INSTANTIATE_TEST_SUITE_P(
                  Plus(NumberedLines(5), "und 3 weitere Fahrzeuge")},
         BodyCase{"OverdueAfterTheLastOfThisMonth", Plus({Overdue("O-1"), Overdue("O-2")}, Numbered(4)),
                  Plus(NumberedLines(4), {OverdueLine("O-1"), "und 1 weiteres Fahrzeug"})},
-        BodyCase{"ManyMoreGrouped", Numbered(1501), Plus(NumberedLines(5), "und 1.496 weitere Fahrzeuge")}),
+        BodyCase{"ManyMoreGrouped", Numbered(1501), Plus(NumberedLines(5), "und 1.496 weitere Fahrzeuge")},
+        // In a register with further kinds each line names its kind, the
+        // TÜV/HU's too, and the rest are deadlines.
+        BodyCase{"TuevNamedBesideKinds", {Due("AB-CD 123", "Auto Mustermann")},
+                 {"AB-CD 123 (Auto Mustermann): T\u00dcV/HU f\u00e4llig 12/2026"}, true},
+        BodyCase{"OverdueSp",
+                 {{"B-SP 1", "Lkw", "2026/11", {2026, 11}, DueState::Overdue, "SP"}},
+                 {"B-SP 1 (Lkw): SP f\u00e4llig 11/2026, \u00fcberf\u00e4llig"}, true},
+        BodyCase{"KindWithBlankPlateAndDescription",
+                 {{" ", " ", "2026/12", kDecember2026, DueState::DueThisMonth, "UVV"}}, {"UVV f\u00e4llig 12/2026"},
+                 true},
+        BodyCase{"SixDeadlinesOneMore", Numbered(6, "SP"), Plus(NumberedLines(5, "SP"), "und 1 weitere Frist"), true},
+        BodyCase{"EightDeadlinesThreeMore", Numbered(8, "SP"), Plus(NumberedLines(5, "SP"), "und 3 weitere Fristen"),
+                 true}),
     [](const testing::TestParamInfo<BodyCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace wagenuhr
+
+namespace wagenuhr {
+namespace {
+
+std::string KindsRegister(const std::string& dataLines, int rows)
+{
+    return std::to_string(rows) + "\r\n5\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\",\"UVV (12 Monate)\"\r\n" +
+           dataLines;
+}
+
+// What the notification says of a register, as the daily check puts it.
+struct Told {
+    std::string summary;
+    std::vector<std::string> lines;
+};
+
+Told TellOf(const std::string& content)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    test::WriteBytes(path, content);
+    const ReminderCheck check = CheckForReminder(path, kDecember2026);
+    EXPECT_EQ(check.error, "");
+    return {ReminderSummary(check.DueThisMonth(), check.Overdue(), check.namesKinds),
+            ReminderBodyLines(check.vehicles, check.namesKinds)};
+}
+
+struct TellCase {
+    const char* name;
+    std::string content;
+    std::string summary;
+    std::vector<std::string> lines;
+};
+
+class TellsEveryKind : public testing::TestWithParam<TellCase> {};
+
+TEST_P(TellsEveryKind, ByVehicleAndKind)
+{
+    const Told told = TellOf(GetParam().content);
+    EXPECT_EQ(told.summary, GetParam().summary);
+    EXPECT_EQ(told.lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, TellsEveryKind,
+    testing::Values(
+        // This month's deadlines first, then the overdue, the earliest month
+        // first; in a month, the register's rows, each in its columns' order.
+        TellCase{"DueAndOverdueOfEveryKind",
+                 KindsRegister("\"B-SP 1\",Lkw,2027/05,2026/12,\" \"\r\n"
+                               "A,a,2026/12,2026/11,2026/12\r\n"
+                               "C,c,2026/10,x,2027/01\r\n",
+                               4),
+                 "3 Fristen sind diesen Monat f\u00e4llig, 2 sind \u00fcberf\u00e4llig",
+                 {"B-SP 1 (Lkw): SP f\u00e4llig 12/2026", "A (a): T\u00dcV/HU f\u00e4llig 12/2026",
+                  "A (a): UVV f\u00e4llig 12/2026", "C (c): T\u00dcV/HU f\u00e4llig 10/2026, \u00fcberf\u00e4llig",
+                  "A (a): SP f\u00e4llig 11/2026, \u00fcberf\u00e4llig"}},
+        TellCase{"OnlyASpDue", KindsRegister("\"B-SP 1\",Lkw,2027/05,2026/12,2027/03\r\n", 2),
+                 "1 Frist ist diesen Monat f\u00e4llig", {"B-SP 1 (Lkw): SP f\u00e4llig 12/2026"}},
+        // A register with kinds names the TÜV/HU too, where it alone is due.
+        TellCase{"OnlyTheTuevInARegisterWithKinds", KindsRegister("A,a,2026/12,\" \",\" \"\r\n", 2),
+                 "1 Frist ist diesen Monat f\u00e4llig", {"A (a): T\u00dcV/HU f\u00e4llig 12/2026"}},
+        TellCase{"EqualRowsEachTheirOwn",
+                 KindsRegister("A,a,2027/01,2026/12,2026/12\r\nA,a,2027/01,2026/12,2026/12\r\n", 3),
+                 "4 Fristen sind diesen Monat f\u00e4llig",
+                 {"A (a): SP f\u00e4llig 12/2026", "A (a): UVV f\u00e4llig 12/2026", "A (a): SP f\u00e4llig 12/2026",
+                  "A (a): UVV f\u00e4llig 12/2026"}},
+        TellCase{"KindNameInWindows1252",
+                 "2\r\n4\r\nK,F,T\xDCV/HU,\"Feuerl\xF6scher (24 Monate)\"\r\nA,a,2027/01,2025/03\r\n",
+                 "1 Frist ist \u00fcberf\u00e4llig",
+                 {"A (a): Feuerl\u00f6scher f\u00e4llig 03/2025, \u00fcberf\u00e4llig"}},
+        // Blank and unreadable further dates tell nothing.
+        TellCase{"BlankAndUnreadableFurtherDates",
+                 KindsRegister("A,a,2027/01,,2026/13\r\nB,b,2027/01,\" \",12/2026\r\n", 3), "", {}},
+        // A register without further kinds says what it always said.
+        TellCase{"PlainRegister", Register("\"AB-CD 123\",\"Auto Mustermann\",2015/11\r\nB,b,2026/12\r\n", 3),
+                 "1 Fahrzeug ist diesen Monat f\u00e4llig, 1 ist \u00fcberf\u00e4llig",
+                 {"B (b): f\u00e4llig 12/2026",
+                  "AB-CD 123 (Auto Mustermann): f\u00e4llig 11/2015, \u00fcberf\u00e4llig"}}),
+    [](const testing::TestParamInfo<TellCase>& p) { return std::string(p.param.name); });
+
+TEST(CheckForReminder, UnreadableTuevDateInARegisterWithKindsIsTheWindowsError)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.dat");
+    test::WriteBytes(path, KindsRegister("A,a,2026/12,2026/12,\" \"\r\nB,b,2026/x,2026/12,\" \"\r\n", 3));
+    const ReminderCheck check = CheckForReminder(path, kDecember2026);
+    EXPECT_EQ(check.error, "'/x' ist kein g\u00fcltiger Integerwert");
+    EXPECT_TRUE(check.vehicles.empty());
+}
 
 }  // namespace
 }  // namespace wagenuhr

@@ -27,6 +27,7 @@
 #include "platform/errors.h"
 #include "platform/integer.h"
 #include "register/data_file.h"
+#include "register/data_file_scan.h"
 #include "register/due_check.h"
 #include "register/table_ops.h"
 #include "register/vehicle_table.h"
@@ -325,6 +326,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const wagenuhr::Exception&) {
         }
     }
+    // Read row by row, the file gives the cells the loaded table holds, and
+    // fails where the load fails.
+    bool scanFailed = false;
+    const bool checkCells = CellCount(loaded) <= kMaxCheckedCells;
+    try {
+        wagenuhr::ScanDataFile(work.input, [&](std::int32_t r, const wagenuhr::ScannedRow& row, std::int32_t colCount) {
+            if (r >= loaded.RowCount() || colCount != loaded.ColCount() || row.CellCount() > colCount)
+                Fail("scanned row " + std::to_string(r) + " lies outside the loaded table");
+            if (!checkCells)
+                return;
+            for (std::int32_t c = 0; c < colCount; ++c) {
+                if (row.Cell(c) != loaded.Cell(c, r))
+                    Fail("scanned cell (" + std::to_string(c) + ", " + std::to_string(r) + ") differs from the loaded one");
+            }
+        });
+    } catch (const wagenuhr::Exception&) {
+        scanFailed = true;
+    }
+    if (scanFailed != loadFailed)
+        Fail(std::string("the scan ") + (scanFailed ? "failed" : "went through") + " where the load " +
+             (loadFailed ? "failed" : "went through"));
+
     const std::optional<wagenuhr::DueCounts> inFile = wagenuhr::DueCountsInFile(work.input, kDueMonth);
     auto shown = [](const std::optional<wagenuhr::DueCounts>& counts) {
         return counts ? std::to_string(counts->due) + " due, " + std::to_string(counts->overdue) + " overdue"

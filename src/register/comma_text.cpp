@@ -2,6 +2,7 @@
 #include "comma_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace wagenuhr {
 namespace {
@@ -28,15 +29,21 @@ bool CommaCellNeedsQuotes(std::string_view cell)
     return false;
 }
 
-std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit)
+namespace {
+
+// Reads the values of one line into `sink`, at most `limit` of them. The
+// sink is told where each value begins, is given its bytes as runs of the
+// line (and a double quote for each doubled one), may be told to drop the
+// last byte of an unclosed quoted value, and is told where the value ends.
+template <class Sink>
+void ReadCommaValues(std::string_view line, std::size_t limit, Sink& sink)
 {
     const auto nul = line.find('\0');
     if (nul != std::string_view::npos)
         line = line.substr(0, nul);
 
     // Each value but the last ends at a comma.
-    std::vector<std::string> values;
-    values.reserve(std::min(limit, static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1));
+    std::size_t count = 0;
     std::size_t p = 0;
     const std::size_t end = line.size();
     auto skipBlanks = [&] {
@@ -45,19 +52,23 @@ std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit
     };
 
     skipBlanks();
-    while (p < end && values.size() < limit) {
-        std::string& value = values.emplace_back();
+    while (p < end && count < limit) {
+        ++count;
+        sink.Begin(p);
         if (line[p] == '"') {
             ++p;
             bool closed = false;
+            bool any = false;
             while (p < end) {
                 const std::size_t quote = std::min(line.find('"', p), end);
-                value.append(line.substr(p, quote - p));
+                sink.Append(p, quote - p);
+                any = any || quote > p;
                 p = quote;
                 if (p == end)
                     break;
                 if (p + 1 < end && line[p + 1] == '"') {
-                    value += '"';
+                    sink.Quote();
+                    any = true;
                     p += 2;
                     continue;
                 }
@@ -67,24 +78,78 @@ std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit
             }
             // An unclosed quote runs to the end of the line, less the line's
             // last character.
-            if (!closed && !value.empty())
-                value.pop_back();
+            if (!closed && any)
+                sink.DropLast();
         } else {
             const std::size_t start = p;
             while (p < end && !EndsBareValue(line[p]))
                 ++p;
-            value.assign(line.substr(start, p - start));
+            sink.Append(start, p - start);
         }
+        sink.End();
 
         skipBlanks();
         if (p < end && line[p] == ',') {
-            if (p + 1 == end && values.size() < limit)
-                values.emplace_back();
+            if (p + 1 == end && count < limit) {
+                ++count;
+                sink.Begin(p + 1);
+                sink.End();
+            }
             ++p;
             skipBlanks();
         }
     }
-    return values;
+}
+
+// Collects the values as strings of their own.
+struct StringValues {
+    std::string_view line;
+    std::vector<std::string> values;
+    void Begin(std::size_t) { values.emplace_back(); }
+    void Append(std::size_t from, std::size_t length) { values.back().append(line.substr(from, length)); }
+    void Quote() { values.back() += '"'; }
+    void DropLast() { values.back().pop_back(); }
+    void End() {}
+};
+
+// Collects the values as views into the line, each value's bytes moved
+// together in place: a value is never longer than the bytes it was read
+// from, and it is written where they began.
+struct InPlaceValues {
+    char* line;
+    std::vector<std::string_view>& values;
+    std::size_t start = 0;
+    std::size_t length = 0;
+    void Begin(std::size_t at)
+    {
+        start = at;
+        length = 0;
+    }
+    void Append(std::size_t from, std::size_t count)
+    {
+        std::memmove(line + start + length, line + from, count);
+        length += count;
+    }
+    void Quote() { line[start + length++] = '"'; }
+    void DropLast() { --length; }
+    void End() { values.emplace_back(line + start, length); }
+};
+
+}  // namespace
+
+std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit)
+{
+    StringValues sink{line, {}};
+    sink.values.reserve(std::min(limit, static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1));
+    ReadCommaValues(line, limit, sink);
+    return std::move(sink.values);
+}
+
+void SplitCommaTextInPlace(char* line, std::size_t size, std::size_t limit, std::vector<std::string_view>& values)
+{
+    values.clear();
+    InPlaceValues sink{line, values};
+    ReadCommaValues(std::string_view(line, size), limit, sink);
 }
 
 }  // namespace wagenuhr

@@ -26,6 +26,11 @@ bool CommaCellNeedsQuotes(std::string_view cell);
 // line.
 std::vector<std::string> SplitCommaText(std::string_view line, std::size_t limit);
 
+// The same values as views into the line's own `size` bytes at `line`, put
+// into `values`: a quoted value's doubled double quotes are made single in
+// place, so the line's bytes are changed and serve no other reading after.
+void SplitCommaTextInPlace(char* line, std::size_t size, std::size_t limit, std::vector<std::string_view>& values);
+
 // Writes one cell as it stands in a comma text. `Out` has Write(string_view)
 // and Write(char).
 template <class Out>

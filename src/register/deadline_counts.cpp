@@ -2,6 +2,7 @@
 #include "deadline_counts.h"
 
 #include "data_file.h"
+#include "data_file_scan.h"
 #include "deadline_kinds.h"
 
 #include "platform/errors.h"
@@ -23,25 +24,54 @@ void Add(Counts& counts, DueState state, std::int32_t count)
         counts.overdue += count;
 }
 
-KindCount NothingCounted(const VehicleTable& table, std::int32_t col)
+template <class Header>
+std::vector<KindCount> KindCountsOf(const Header& header, std::int32_t colCount)
 {
-    return {KindOfHeader(table.Cell(col, 0)).name, 0, 0};
+    std::vector<KindCount> counts;
+    for (std::int32_t col = FirstKindColumn; col < KindColumnsEnd(colCount, header); ++col)
+        counts.push_back({KindOfHeader(header.Cell(col)).name, 0, 0});
+    return counts;
+}
+
+template <class Header>
+KindCount& CountOfKindIn(std::vector<KindCount>& kinds, const Header& header, std::int32_t col)
+{
+    const auto kind = static_cast<std::size_t>(col - FirstKindColumn);
+    while (kinds.size() <= kind)
+        kinds.push_back({KindOfHeader(header.Cell(FirstKindColumn + static_cast<std::int32_t>(kinds.size()))).name, 0, 0});
+    return kinds[kind];
 }
 
 // Counts the deadlines of the row, `count` equal rows of it, beside its
 // TÜV/HU, whose state is `tuev`: each further cell by its own state. A blank
 // or unreadable further cell counts nowhere.
-void CountRow(DeadlineCounts& counts, const VehicleTable& table, DueState tuev, const TableRow& row,
+template <class Header, class Row>
+void CountRow(DeadlineCounts& counts, const Header& header, std::int32_t colCount, DueState tuev, const Row& row,
               std::int32_t count, YearMonth today)
 {
     Add(counts.tuev, tuev, count);
-    for (std::int32_t col = FirstKindColumn; col < KindColumnsEnd(table, row); ++col) {
+    for (std::int32_t col = FirstKindColumn; col < KindColumnsEnd(colCount, row); ++col) {
         if (const std::optional<DueState> state = StateOfDeadlineCell(row.Cell(col), today))
-            Add(CountOfKind(counts.further, table, col), *state, count);
+            Add(CountOfKindIn(counts.further, header, col), *state, count);
     }
 }
 
+// The header row of a table, as the rows below it see it.
+struct TableHeader {
+    const VehicleTable& table;
+    std::string_view Cell(std::int32_t col) const { return table.Cell(col, 0); }
+    std::int32_t CellCount() const { return table.Row(0).CellCount(); }
+};
+
 }  // namespace
+
+HeaderCells HeaderCells::Of(const ScannedRow& header)
+{
+    HeaderCells kept;
+    for (std::int32_t col = 0; col < header.CellCount(); ++col)
+        kept.cells.emplace_back(header.Cell(col));
+    return kept;
+}
 
 bool AnyDueOrOverdue(const std::vector<KindCount>& kinds)
 {
@@ -69,32 +99,32 @@ int DeadlineCounts::Overdue() const
     return overdue;
 }
 
-std::int32_t KindColumnsEnd(const VehicleTable& table, const TableRow& row)
-{
-    return std::min(table.ColCount(), row.CellCount());
-}
-
 std::vector<KindCount> FurtherKindCounts(const VehicleTable& table)
 {
-    std::vector<KindCount> counts;
-    for (std::int32_t col = FirstKindColumn; col < KindColumnsEnd(table, table.Row(0)); ++col)
-        counts.push_back(NothingCounted(table, col));
-    return counts;
+    return KindCountsOf(TableHeader{table}, table.ColCount());
+}
+
+std::vector<KindCount> FurtherKindCounts(const HeaderCells& header, std::int32_t colCount)
+{
+    return KindCountsOf(header, colCount);
 }
 
 KindCount& CountOfKind(std::vector<KindCount>& kinds, const VehicleTable& table, std::int32_t col)
 {
-    const auto kind = static_cast<std::size_t>(col - FirstKindColumn);
-    while (kinds.size() <= kind)
-        kinds.push_back(NothingCounted(table, FirstKindColumn + static_cast<std::int32_t>(kinds.size())));
-    return kinds[kind];
+    return CountOfKindIn(kinds, TableHeader{table}, col);
+}
+
+KindCount& CountOfKind(std::vector<KindCount>& kinds, const HeaderCells& header, std::int32_t col)
+{
+    return CountOfKindIn(kinds, header, col);
 }
 
 DeadlineCounts CountDeadlines(const VehicleTable& table, YearMonth today)
 {
     DeadlineCounts counts{{}, FurtherKindCounts(table)};
+    const TableHeader header{table};
     table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
-        CountRow(counts, table, StateOfDueText(row.Cell(TuevColumn), today), row, count, today);
+        CountRow(counts, header, table.ColCount(), StateOfDueText(row.Cell(TuevColumn), today), row, count, today);
     });
     return counts;
 }
@@ -102,16 +132,20 @@ DeadlineCounts CountDeadlines(const VehicleTable& table, YearMonth today)
 std::optional<DeadlineCounts> DeadlineCountsInFile(const std::string& path, YearMonth today)
 {
     try {
-        if (!FileExists(path))
-            return std::nullopt;
-        VehicleTable table;
-        LoadGridFromFile(table, path);
-        // One pass for every count; a TÜV/HU date the due check cannot read
-        // ends it with the due check's error.
-        DeadlineCounts counts{{}, FurtherKindCounts(table)};
-        table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
-            CountRow(counts, table, StateOfDueDate(ReadDueDate(row.Cell(TuevColumn)), today), row, count, today);
+        // One pass for every count, over the rows as they are read; a TÜV/HU
+        // date the due check cannot read ends it with the due check's error.
+        DeadlineCounts counts;
+        HeaderCells header;
+        const bool found = ScanDataFile(path, [&](std::int32_t r, const ScannedRow& row, std::int32_t colCount) {
+            if (r == 0) {
+                header = HeaderCells::Of(row);
+                counts.further = FurtherKindCounts(header, colCount);
+                return;
+            }
+            CountRow(counts, header, colCount, StateOfDueDate(ReadDueDate(row.Cell(TuevColumn)), today), row, 1, today);
         });
+        if (!found)
+            return std::nullopt;
         return counts;
     } catch (const Exception&) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 #include "reminder.h"
 
 #include "data_file.h"
+#include "data_file_scan.h"
 #include "deadline_counts.h"
 #include "deadline_kinds.h"
 #include "deadline_texts.h"
@@ -127,29 +128,29 @@ ReminderCheck CheckForReminder(const std::string& dataFile, YearMonth today)
         return check;
     }
     try {
-        VehicleTable table;
-        LoadGridFromFile(table, dataFile);
-        std::vector<KindCount> kinds = FurtherKindCounts(table);
-        check.namesKinds = table.ColCount() > FirstKindColumn;
-        std::vector<DueVehicle> row;
-        table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& cells) {
-            row.clear();
+        // The rows as they are read: only the due ones are kept.
+        HeaderCells header;
+        std::vector<KindCount> kinds;
+        ScanDataFile(dataFile, [&](std::int32_t r, const ScannedRow& cells, std::int32_t colCount) {
+            if (r == 0) {
+                header = HeaderCells::Of(cells);
+                kinds = FurtherKindCounts(header, colCount);
+                check.namesKinds = colCount > FirstKindColumn;
+                return;
+            }
             const auto pick = [&](std::string_view dueText, YearMonth due, DueState state, std::string_view kind) {
                 if (DueNowOrOverdue(state))
-                    row.push_back({std::string(cells.Cell(PlateColumn)), std::string(cells.Cell(DescriptionColumn)),
-                                   std::string(dueText), due, state, std::string(kind)});
+                    check.vehicles.push_back({std::string(cells.Cell(PlateColumn)), std::string(cells.Cell(DescriptionColumn)),
+                                              std::string(dueText), due, state, std::string(kind)});
             };
             const YearMonth due = ReadDueDate(cells.Cell(TuevColumn));
             pick(cells.Cell(TuevColumn), due, StateOfDueDate(due, today), {});
-            for (std::int32_t col = FirstKindColumn; col < KindColumnsEnd(table, cells); ++col) {
+            for (std::int32_t col = FirstKindColumn; col < KindColumnsEnd(colCount, cells); ++col) {
                 const std::string_view cell = cells.Cell(col);
                 if (const std::optional<DueState> state = StateOfDeadlineCell(cell, today);
                     state && DueNowOrOverdue(*state))
-                    pick(cell, ReadDueDate(cell), *state, CountOfKind(kinds, table, col).name);
+                    pick(cell, ReadDueDate(cell), *state, CountOfKind(kinds, header, col).name);
             }
-            // Each of the equal rows is a vehicle of its own.
-            for (std::int32_t i = 0; i < count; ++i)
-                check.vehicles.insert(check.vehicles.end(), row.begin(), row.end());
         });
         std::stable_sort(check.vehicles.begin(), check.vehicles.end(), EarlierMonth);
     } catch (const std::exception& error) {

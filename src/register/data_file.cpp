@@ -102,17 +102,20 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
         *written = std::move(content);
 }
 
+std::string_view LineOfFile(const std::vector<std::string_view>& lines, std::size_t index)
+{
+    if (index >= lines.size())
+        throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
+    return lines[index];
+}
+
 void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileContent* read)
 {
     if (!FileExists(path))
         return;
     TextLines file = ReadTextLines(path);
     const auto& lines = file.lines;
-    auto line = [&](std::size_t index) {
-        if (index >= lines.size())
-            throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
-        return lines[index];
-    };
+    auto line = [&](std::size_t index) { return LineOfFile(lines, index); };
     // `read` takes the bytes read, without a copy, once the rows are read
     // from them; also where they fail to load.
     auto keepContent = [&] {

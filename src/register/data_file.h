@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wagenuhr {
 
@@ -52,5 +53,9 @@ void SaveGridToFile(const VehicleTable& table, const std::string& path, DataFile
 // is no integer. `read` (when given) becomes the content that was read,
 // also when its content then fails to load.
 void LoadGridFromFile(VehicleTable& table, const std::string& path, DataFileContent* read = nullptr);
+
+// Line `index` (from 0) of a data file's lines; raises EStringListError
+// naming the index where the file has no such line.
+std::string_view LineOfFile(const std::vector<std::string_view>& lines, std::size_t index);
 
 }  // namespace wagenuhr

@@ -2,8 +2,8 @@
 #include "data_file_scan.h"
 
 #include "comma_text.h"
+#include "data_file.h"
 
-#include "platform/errors.h"
 #include "platform/integer.h"
 #include "platform/text_lines.h"
 
@@ -19,11 +19,7 @@ bool ScanDataFile(const std::string& path,
         return false;
     TextLines file = ReadTextLines(path);
     const auto& lines = file.lines;
-    auto line = [&](std::size_t index) {
-        if (index >= lines.size())
-            throw EStringListError::IndexOutOfBounds(static_cast<long long>(index));
-        return lines[index];
-    };
+    auto line = [&](std::size_t index) { return LineOfFile(lines, index); };
     // The size rules of the table: a count of 0 or less is 1.
     const std::int32_t rowCount = std::max(StrToInt(line(0)), 1);
     const std::int32_t colCount = std::max(StrToInt(line(1)), 1);

@@ -24,6 +24,7 @@
 #include "register/data_file.h"
 #include "register/login_count.h"
 #include "desktop/reminder_timer.h"
+#include "register/row_urgency.h"
 #include "register/table_ops.h"
 #include "desktop/user_manager.h"
 
@@ -532,7 +533,8 @@ void TForm1::Panel2Click(QObject*)
 
 void TForm1::ShowOverdueCount()
 {
-    const int overdue = CountOverdueVehicles(StringGrid1->Table(), today_);
+    // The rows the grid marks overdue, by their most urgent deadline.
+    const int overdue = CountOverdueRows(StringGrid1->Table(), StringGrid1->Model().columnCount(), today_);
     LabelUeberfaellig->setVisible(overdue > 0);
     if (overdue == 0)
         return;

@@ -398,7 +398,7 @@ void TForm1::PreviewPages(PrintedVehicles which)
 {
     const RegisterPages pages(StringGrid1->Table(), today_, QDate::currentDate(), which);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(RegisterPageLayout());
+    printer.setPageLayout(pages.PageLayout());
     printer.setDocName(pages.Title());
     // The preview's print button opens the print dialog, where the user
     // chooses the printer, the pages and the copies.

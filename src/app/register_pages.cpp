@@ -65,8 +65,8 @@ QString CutLine(QString line, const QFontMetricsF& metrics, qreal width)
 // a due month and its head (a name longer than "Versicherungen" is cut),
 // plate, vehicle and state as wide as their usual texts (a state that names
 // kinds wraps). A gap as wide as a line is high keeps a plate, a date or a
-// head apart from the next column. Every column after the TÜV/HU's but the last is a
-// kind's.
+// head apart from the next column. Every column after the TÜV/HU's but the
+// last is a kind's.
 std::vector<qreal> LeastWidths(const QStringList& heads, const QFontMetricsF& body, const QFontMetricsF& bold,
                                qreal pad)
 {
@@ -83,6 +83,12 @@ std::vector<qreal> LeastWidths(const QStringList& heads, const QFontMetricsF& bo
     return widths;
 }
 
+// The room between a cell's text and its edges.
+qreal PadOf(const QFontMetricsF& body)
+{
+    return body.lineSpacing() * 0.25;
+}
+
 qreal Sum(const std::vector<qreal>& widths)
 {
     qreal sum = 0;
@@ -96,7 +102,7 @@ bool ColumnsFit(const QStringList& heads, QPaintDevice& device, qreal width)
 {
     const QFontMetricsF body(PageFont(BodyPoints, false), &device);
     const QFontMetricsF bold(PageFont(BodyPoints, true), &device);
-    return heads.size() <= FirstColumns + 1 || Sum(LeastWidths(heads, body, bold, body.lineSpacing() * 0.25)) <= width;
+    return heads.size() <= FirstColumns + 1 || Sum(LeastWidths(heads, body, bold, PadOf(body))) <= width;
 }
 
 // Where everything goes on the device's page. `heads` names the columns:
@@ -161,7 +167,7 @@ struct Layout {
         bodyMetrics = QFontMetricsF(body, &device);
         boldMetrics = QFontMetricsF(bold, &device);
         line = bodyMetrics.lineSpacing();
-        pad = line * 0.25;
+        pad = PadOf(bodyMetrics);
     }
 
     int Columns() const { return static_cast<int>(heads.size()); }
@@ -336,7 +342,6 @@ void PaintFoot(QPainter& painter, const Layout& layout, int page, int pages)
     painter.drawText(QPointF(x, layout.height - layout.bodyMetrics.descent()), text);
 }
 
-// Whether the list of `which` takes `row`.
 // Whether the list of `which` takes `row`, by its most urgent deadline of
 // the first `columns` columns.
 bool Listed(const TableRow& row, std::int32_t columns, PrintedVehicles which, YearMonth today)

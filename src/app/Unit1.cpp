@@ -25,6 +25,7 @@
 #include "register/deadline_texts.h"
 #include "register/login_count.h"
 #include "desktop/reminder_timer.h"
+#include "register/row_urgency.h"
 #include "register/table_ops.h"
 #include "desktop/user_manager.h"
 
@@ -409,7 +410,7 @@ void TForm1::PreviewPages(PrintedVehicles which)
 {
     const RegisterPages pages(StringGrid1->Table(), today_, QDate::currentDate(), which);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(RegisterPageLayout());
+    printer.setPageLayout(pages.PageLayout());
     printer.setDocName(pages.Title());
     // The preview's print button opens the print dialog, where the user
     // chooses the printer, the pages and the copies.
@@ -544,7 +545,8 @@ void TForm1::Panel2Click(QObject*)
 
 void TForm1::ShowOverdueCount()
 {
-    const int overdue = CountOverdueVehicles(StringGrid1->Table(), today_);
+    // The rows the grid marks overdue, by their most urgent deadline.
+    const int overdue = CountOverdueRows(StringGrid1->Table(), StringGrid1->Model().columnCount(), today_);
     LabelUeberfaellig->setVisible(overdue > 0);
     if (overdue == 0)
         return;

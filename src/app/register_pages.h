@@ -9,7 +9,19 @@
 // Fahrzeug, TÜV/HU and Status, and at its foot "Seite N von M". Below the
 // heads the vehicles follow in the grid's order, each row with the state of
 // its due date in words ("überfällig", "fällig", "bald fällig"), so that the
-// marks survive black-and-white paper. A list without vehicles is one page
+// marks survive black-and-white paper.
+//
+// Where the register has further kinds of deadline, each has a column of its
+// own after the TÜV/HU's, headed by the kind's name (at most MostKinds of
+// them), its dates as the TÜV/HU's are shown; a row's state is then its most
+// urgent deadline's, and where further kinds are in that state, it names
+// them: "überfällig: SP, UVV", "fällig: TÜV/HU, SP", and "nicht lesbar: SP"
+// for a kind's cell that holds no due month. The list of the vehicles due
+// takes every vehicle with any deadline due this month or overdue. Where
+// the columns do not fit a portrait page, the pages are landscape
+// (PageLayout), and where they do not fit that either, the text is smaller.
+//
+// A list without vehicles is one page
 // that says so below the heads. The text is black; the lines and the shade
 // of the heads are light and carry nothing the words do not.
 //
@@ -30,6 +42,7 @@
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -69,6 +82,10 @@ public:
     // The title of every page and of the document.
     QString Title() const;
 
+    // The page the pages are laid out for: RegisterPageLayout(), turned to
+    // landscape where the further kinds' columns do not fit its width.
+    QPageLayout PageLayout() const;
+
 private:
     const VehicleTable& table_;
     YearMonth today_;
@@ -76,6 +93,8 @@ private:
     PrintedVehicles which_;
     std::int32_t lastRow_;  // one past the last row the grid shows
     std::int32_t vehicles_ = 0;
+    QStringList heads_;  // the columns' heads, the state's last
+    bool fitsPortrait_ = true;
 };
 
 // Paints the pages on `printer`, only those of its page range where the

@@ -59,8 +59,8 @@ RegisterPdf SaveRegisterPdf(const VehicleTable& table, YearMonth today, QDate pr
     RegisterPdf written;
     {
         QPdfWriter pdf(&device);
-        pdf.setPageLayout(RegisterPageLayout());
         const RegisterPages pages(table, today, printedOn, which);
+        pdf.setPageLayout(pages.PageLayout());
         pdf.setTitle(pages.Title());
         pdf.setCreator(RegisterPagesTitle());
         written.pages = pages.Paint(pdf);

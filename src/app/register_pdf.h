@@ -18,7 +18,8 @@ struct RegisterPdf {
     int vehicles = 0;
 };
 
-// Writes the pages of RegisterPages (A4 portrait) for `table`'s vehicles
+// Writes the pages of RegisterPages (A4, portrait unless the further kinds'
+// columns need landscape) for `table`'s vehicles
 // that `which` names to `path`, replacing the file only once the document is
 // complete on disk, exactly as the register is saved: a failed write leaves
 // the old file, or none, and no part of the new one. Raises EFCreateError

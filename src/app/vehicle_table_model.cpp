@@ -4,6 +4,7 @@
 #include "ansi_text.h"
 
 #include "platform/integer.h"
+#include "register/deadline_kinds.h"
 
 #include <QFont>
 
@@ -25,13 +26,42 @@ int ShownCols(const VehicleTable& table)
 }
 
 // The column of the due date, wherever the user dragged it on screen.
-constexpr std::int32_t DueColumn = 2;
+constexpr std::int32_t DueColumn = TuevColumn;
 
 // What a change of a cell's text may change in the view.
 const QList<int> TextRoles{Qt::DisplayRole};
-// A change of the due date also changes the whole row's highlight.
-const QList<int> MarkRoles{Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
-const QList<int> RowRoles{Qt::DisplayRole, Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole};
+// A change of a deadline also changes the whole row's highlight, and a
+// further kind's cell's words.
+const QList<int> MarkRoles{Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole,
+                           Qt::AccessibleDescriptionRole};
+const QList<int> RowRoles{Qt::DisplayRole,    Qt::BackgroundRole, Qt::ForegroundRole,
+                          Qt::FontRole,       Qt::ToolTipRole,    Qt::AccessibleDescriptionRole};
+
+// A further kind's state in words, after its name.
+QString StateWords(DueState state)
+{
+    switch (state) {
+    case DueState::Overdue:
+        return QStringLiteral(" überfällig");
+    case DueState::DueThisMonth:
+        return QStringLiteral(" diesen Monat fällig");
+    case DueState::DueNextMonth:
+        return QStringLiteral(" nächsten Monat fällig");
+    case DueState::Unreadable:
+        return QStringLiteral(": Datum nicht lesbar");
+    case DueState::Later:
+        break;
+    }
+    return {};
+}
+
+// The head of a further kind's column: its name, its interval in words.
+QString IntervalWords(const DeadlineKind& kind)
+{
+    const QString every = kind.months == 1 ? QStringLiteral("jeden Monat")
+                                           : QStringLiteral("alle %1 Monate").arg(kind.months);
+    return FromAnsi(kind.name) + QStringLiteral(": ") + every;
+}
 
 // What the grid shows of a cell.
 QString ShownText(std::string_view cell)
@@ -72,20 +102,29 @@ QVariant VehicleTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return ShownText(table_.Cell(index.column(), TableRow(index.row())));
     case Qt::BackgroundRole:
-        if (const auto mark = RowMark(index.row()))
+        if (const auto mark = CellMark(index))
             return mark->background;
         return {};
     case Qt::ForegroundRole:
-        if (const auto mark = RowMark(index.row()))
+        if (const auto mark = CellMark(index))
             return mark->text;
         return {};
     case Qt::FontRole:
-        if (const auto mark = RowMark(index.row()); mark && mark->bold) {
-            // Only the weight: the rest comes from the grid's font.
-            QFont bold;
-            bold.setBold(true);
-            return bold;
+        if (const auto mark = CellMark(index); mark && (mark->bold || mark->italic)) {
+            // Only the weight and the slant: the rest comes from the grid's
+            // font.
+            QFont font;
+            if (mark->bold)
+                font.setBold(true);
+            if (mark->italic)
+                font.setItalic(true);
+            return font;
         }
+        return {};
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        if (QString text = StateText(index); !text.isEmpty())
+            return text;
         return {};
     default:
         return {};
@@ -133,21 +172,61 @@ std::optional<VehicleTableModel::Mark> VehicleTableModel::MarkOf(DueState state,
     return std::nullopt;
 }
 
-std::optional<VehicleTableModel::Mark> VehicleTableModel::RowMark(int modelRow) const
+VehicleTableModel::Mark VehicleTableModel::UnreadableMark(bool darkPalette)
 {
-    const std::int32_t row = TableRow(modelRow);
+    // Apart from the other marks and from the palette's own cells, and in
+    // italics, so that it is told apart without its colour too.
+    return darkPalette ? Mark{QColor(0x45, 0x38, 0x5a), QColor(0xff, 0xff, 0xff), false, true}
+                       : Mark{QColor(0xe4, 0xdc, 0xf0), QColor(0x00, 0x00, 0x00), false, true};
+}
+
+std::optional<VehicleTableModel::Mark> VehicleTableModel::CellMark(const QModelIndex& index) const
+{
+    const std::int32_t row = TableRow(index.row());
     // Row 0 is the header, also while it is shown as a data row.
     if (!today_ || row < 1)
         return std::nullopt;
-    return MarkOf(StateOfDueText(table_.Cell(DueColumn, row), *today_), darkPalette_);
+    const std::int32_t col = index.column();
+    const wagenuhr::TableRow& cells = table_.Row(row);
+    if (col == DueColumn)
+        return MarkOf(StateOfDueText(cells.Cell(DueColumn), *today_), darkPalette_);
+    if (col < FirstKindColumn)
+        return MarkOf(StateOfRow(cells, shownCols_, *today_), darkPalette_);
+    const std::optional<DueState> state = StateOfDeadlineCell(cells.Cell(col), *today_);
+    if (!state)
+        return std::nullopt;
+    if (*state == DueState::Unreadable)
+        return UnreadableMark(darkPalette_);
+    return MarkOf(*state, darkPalette_);
+}
+
+QString VehicleTableModel::StateText(const QModelIndex& index) const
+{
+    const std::int32_t row = TableRow(index.row());
+    const std::int32_t col = index.column();
+    if (!today_ || row < 1 || col < FirstKindColumn || !HasHeaderRow())
+        return {};
+    const std::optional<DueState> state = StateOfDeadlineCell(table_.Cell(col, row), *today_);
+    if (!state || *state == DueState::Later)
+        return {};
+    return FromAnsi(KindOfHeader(table_.Cell(col, 0)).name) + StateWords(*state);
 }
 
 QVariant VehicleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= shownCols_)
+    if (orientation != Qt::Horizontal || section < 0 || section >= shownCols_)
+        return {};
+    if (role == Qt::ToolTipRole) {
+        if (!HasHeaderRow() || section < FirstKindColumn)
+            return {};
+        return IntervalWords(KindOfHeader(table_.Cell(section, 0)));
+    }
+    if (role != Qt::DisplayRole)
         return {};
     if (!HasHeaderRow())
         return QString();
+    if (section >= FirstKindColumn)
+        return ShownText(KindOfHeader(table_.Cell(section, 0)).name);
     return ShownText(table_.Cell(section, 0));
 }
 
@@ -194,9 +273,12 @@ void VehicleTableModel::SetCell(std::int32_t col, std::int32_t row, std::string 
         return;
     if (row < fixedRows_) {
         emit headerDataChanged(Qt::Horizontal, col, col);
+        // A further kind's cells name it in their words.
+        if (col >= FirstKindColumn && shownRows_ > 0)
+            emit dataChanged(index(0, col), index(shownRows_ - 1, col), {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
     } else if (ModelRow(row) < shownRows_) {
         const int modelRow = ModelRow(row);
-        if (col == DueColumn)
+        if (col >= DueColumn)
             emit dataChanged(index(modelRow, 0), index(modelRow, shownCols_ - 1), RowRoles);
         else
             emit dataChanged(index(modelRow, col), index(modelRow, col), TextRoles);

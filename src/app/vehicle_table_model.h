@@ -18,6 +18,15 @@
 // their due date: a row due this month in bold on red, an overdue row on
 // orange, a row due next month on yellow, every other row (a later date, or
 // a date that is no year and month) plainly. The header row is never marked.
+// Where the register has further kinds of deadline (the columns after the
+// TÜV/HU), the plate and the description are marked by the row's most
+// urgent deadline, and each deadline's cell by its own state: a further
+// kind's blank cell plainly, its cell that holds no due month as it stands,
+// in a mark of its own (italic on grey-violet). A further kind's cell also
+// says its state in words, as its tooltip and to screen readers ("SP
+// überfällig"), and its column's head shows the kind's name, its interval
+// in the tooltip. A register without further kinds is shown as it always
+// was.
 // Each mark sets its text colour with its background, in light shades under a
 // light palette and in dark ones under a dark palette, so that it stays
 // readable in either; a selected row is drawn in the palette's own colours
@@ -66,8 +75,11 @@ public:
         QColor background;
         QColor text;
         bool bold = false;
+        bool italic = false;
     };
     static std::optional<Mark> MarkOf(DueState state, bool darkPalette);
+    // How a further kind's cell that holds no due month is drawn.
+    static Mark UnreadableMark(bool darkPalette);
 
     // Whether the view's palette is a dark one; the marks follow it.
     void SetDarkPalette(bool dark);
@@ -80,7 +92,9 @@ public:
     void SetCell(std::int32_t col, std::int32_t row, std::string value);
 
 private:
-    std::optional<Mark> RowMark(int modelRow) const;
+    // The mark of the cell, and the words of a further kind's cell's state.
+    std::optional<Mark> CellMark(const QModelIndex& index) const;
+    QString StateText(const QModelIndex& index) const;
     void MarksChanged();
 
     VehicleTable& table_;

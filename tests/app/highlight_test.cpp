@@ -35,26 +35,41 @@ namespace {
 constexpr YearMonth November2014{2014, 11};
 
 // How a row is marked: 'D' due this month, 'O' overdue, 'N' due next month,
-// each with its background, text colour and weight under a light palette;
+// 'U' a further kind's date that cannot be read, each with its background,
+// text colour, weight and slant under a light palette (or a dark one);
 // '-' plain, '?' anything else.
-char Marking(const QAbstractItemModel& model, int row, int col)
+char Marking(const QAbstractItemModel& model, int row, int col, bool dark = false)
 {
     const QModelIndex cell = model.index(row, col);
     const QVariant background = cell.data(Qt::BackgroundRole);
     const QVariant text = cell.data(Qt::ForegroundRole);
     const QVariant font = cell.data(Qt::FontRole);
     const bool bold = font.isValid() && qvariant_cast<QFont>(font).bold();
+    const bool italic = font.isValid() && qvariant_cast<QFont>(font).italic();
     if (!background.isValid())
-        return bold || text.isValid() ? '!' : '-';
+        return bold || italic || text.isValid() ? '!' : '-';
+    auto matches = [&](const VehicleTableModel::Mark& mark) {
+        return qvariant_cast<QColor>(background) == mark.background && qvariant_cast<QColor>(text) == mark.text &&
+               bold == mark.bold && italic == mark.italic;
+    };
     for (const auto& [state, letter] : {std::pair{wagenuhr::DueState::DueThisMonth, 'D'},
                                         std::pair{wagenuhr::DueState::Overdue, 'O'},
                                         std::pair{wagenuhr::DueState::DueNextMonth, 'N'}}) {
-        const auto mark = VehicleTableModel::MarkOf(state, false);
-        if (qvariant_cast<QColor>(background) == mark->background && qvariant_cast<QColor>(text) == mark->text &&
-            bold == mark->bold)
+        if (matches(*VehicleTableModel::MarkOf(state, dark)))
             return letter;
     }
+    if (matches(VehicleTableModel::UnreadableMark(dark)))
+        return 'U';
     return '?';
+}
+
+// The marking of each cell of a row, one character each.
+QString RowMarkings(const QAbstractItemModel& model, int row, bool dark = false)
+{
+    QString marks;
+    for (int col = 0; col < model.columnCount(); ++col)
+        marks += QLatin1Char(Marking(model, row, col, dark));
+    return marks;
 }
 
 // The relative luminance of a colour and the contrast of two, as the Web
@@ -133,6 +148,47 @@ bool Announced(const QSignalSpy& spy, const QModelIndex& cell, int role)
     return false;
 }
 
+// A register with two further kinds, SP and UVV, one vehicle to a row:
+// each row holds its TÜV/HU, SP and UVV dates.
+VehicleTable TableWithKinds(const std::vector<std::vector<std::string>>& dates)
+{
+    VehicleTable table;
+    table.SetRowCount(static_cast<std::int32_t>(dates.size()) + 1);
+    table.SetColCount(5);
+    table.AssignRow(0, std::vector<std::string>{"Kennzeichen", "Fahrzeug", "T\xDCV/HU", "SP (6 Monate)", "UVV"});
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        const auto row = static_cast<std::int32_t>(i + 1);
+        table.SetCell(0, row, "K-" + std::to_string(i + 1));
+        table.SetCell(1, row, "Lkw");
+        for (std::size_t c = 0; c < dates[i].size(); ++c)
+            table.SetCell(static_cast<std::int32_t>(c + 2), row, dates[i][c]);
+    }
+    return table;
+}
+
+// Of the pixels within `cell`, the one that stands out most from
+// `background`: the core of a letter.
+QColor TextColourIn(const QImage& picture, const QRect& cell, const QColor& background)
+{
+    QColor text = background;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (Contrast(pixel, background) > Contrast(text, background))
+                text = pixel;
+        }
+    }
+    return text;
+}
+
+// The rows of a test that runs under a light and under a dark palette.
+void AddPaletteRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
 using TableChange = std::function<void(VehicleTable&, VehicleTableModel&)>;
 
 }  // namespace
@@ -153,6 +209,16 @@ private slots:
     void gridDrawsMarksAndTheCurrentRowAboveThem();
     void currentRowKeepsItsMarkInSight_data();
     void currentRowKeepsItsMarkInSight();
+    void furtherCellShowsItsOwnState_data();
+    void furtherCellShowsItsOwnState();
+    void rowIsMarkedByItsMostUrgentDeadline_data();
+    void rowIsMarkedByItsMostUrgentDeadline();
+    void changedFurtherDeadlineRemarksItsRow();
+    void unreadableMarkReadsInBothPalettes_data();
+    void unreadableMarkReadsInBothPalettes();
+    void gridDrawsEachDeadlineInItsOwnMark_data();
+    void gridDrawsEachDeadlineInItsOwnMark();
+    void overdueCountTakesEveryDeadline();
 };
 
 void HighlightTest::rowIsMarkedByItsDueDate_data()
@@ -380,9 +446,7 @@ void HighlightTest::windowMarksWithItsDateAcrossItsCommands()
 
 void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light palette") << false;
-    QTest::newRow("dark palette") << true;
+    AddPaletteRows();
 }
 
 void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem()
@@ -414,16 +478,7 @@ void HighlightTest::gridDrawsMarksAndTheCurrentRowAboveThem()
     // the cell's background: the core of a letter.
     auto textOfRow = [&](int modelRow) {
         const QRect cell = grid.visualRect(grid.model()->index(modelRow, 1)).adjusted(1, 1, -1, -1);
-        const QColor background = colourOfRow(picture, modelRow);
-        QColor text = background;
-        for (int y = cell.top(); y <= cell.bottom(); ++y) {
-            for (int x = cell.left(); x <= cell.right(); ++x) {
-                const QColor pixel = picture.pixelColor(x, y);
-                if (Contrast(pixel, background) > Contrast(text, background))
-                    text = pixel;
-            }
-        }
-        return text;
+        return TextColourIn(picture, cell, colourOfRow(picture, modelRow));
     };
     const QPalette palette = grid.palette();
     const QColor current = colourOfRow(picture, 0);
@@ -508,6 +563,206 @@ void HighlightTest::currentRowKeepsItsMarkInSight()
     // The rows around it keep their own look.
     const QRect below = grid.visualRect(grid.model()->index(2, 1));
     QCOMPARE(picture.pixelColor(below.right() - 3, below.top() + 1).name(), palette.color(QPalette::Base).name());
+}
+
+void HighlightTest::furtherCellShowsItsOwnState_data()
+{
+    QTest::addColumn<QByteArray>("sp");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<char>("marking");
+    QTest::addColumn<QString>("words");  // its tooltip and its description to screen readers
+    for (const bool dark : {false, true}) {
+        const char* palette = dark ? "dark palette" : "light palette";
+        QTest::addRow("%s, overdue", palette) << QByteArray("2014/10") << dark << 'O' << QStringLiteral("SP überfällig");
+        QTest::addRow("%s, overdue years ago", palette) << QByteArray("2009/12") << dark << 'O'
+                                                        << QStringLiteral("SP überfällig");
+        QTest::addRow("%s, this month", palette) << QByteArray("2014/11") << dark << 'D'
+                                                 << QStringLiteral("SP diesen Monat fällig");
+        QTest::addRow("%s, next month", palette) << QByteArray("2014/12") << dark << 'N'
+                                                 << QStringLiteral("SP nächsten Monat fällig");
+        QTest::addRow("%s, later", palette) << QByteArray("2015/01") << dark << '-' << QString();
+        QTest::addRow("%s, blank", palette) << QByteArray(" ") << dark << '-' << QString();
+        QTest::addRow("%s, empty", palette) << QByteArray("") << dark << '-' << QString();
+        QTest::addRow("%s, month 13", palette) << QByteArray("2014/13") << dark << 'U'
+                                               << QStringLiteral("SP: Datum nicht lesbar");
+        // The TÜV/HU's due check would read this as November.
+        QTest::addRow("%s, other separator", palette) << QByteArray("2014-11") << dark << 'U'
+                                                      << QStringLiteral("SP: Datum nicht lesbar");
+        QTest::addRow("%s, words", palette) << QByteArray("bald") << dark << 'U'
+                                            << QStringLiteral("SP: Datum nicht lesbar");
+    }
+}
+
+// The SP cell in its own state, shown as it stands; the UVV's blank cell and
+// the TÜV/HU's later date beside it stay plain, and say nothing.
+void HighlightTest::furtherCellShowsItsOwnState()
+{
+    QFETCH(QByteArray, sp);
+    QFETCH(bool, dark);
+    QFETCH(char, marking);
+    QFETCH(QString, words);
+    VehicleTable table = TableWithKinds({{"2016/05", sp.toStdString(), " "}});
+    VehicleTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetDarkPalette(dark);
+    model.SetToday(November2014);
+    const QModelIndex cell = model.index(0, 3);
+    QCOMPARE(cell.data().toString(), QString::fromLatin1(sp));
+    QCOMPARE(Marking(model, 0, 3, dark), marking);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), words);
+    QCOMPARE(cell.data(Qt::AccessibleDescriptionRole).toString(), words);
+    for (const int col : {2, 4}) {
+        QCOMPARE(Marking(model, 0, col, dark), '-');
+        QVERIFY(!model.index(0, col).data(Qt::ToolTipRole).isValid());
+        QVERIFY(!model.index(0, col).data(Qt::AccessibleDescriptionRole).isValid());
+    }
+    // Plate and description follow the row's most urgent deadline; a date
+    // that cannot be read marks its own cell only.
+    const QString row = RowMarkings(model, 0, dark);
+    const QChar rowMark = QLatin1Char(marking == 'U' ? '-' : marking);
+    QCOMPARE(row.left(2), QString(2, rowMark));
+}
+
+void HighlightTest::rowIsMarkedByItsMostUrgentDeadline_data()
+{
+    QTest::addColumn<QByteArray>("dates");  // TÜV/HU, SP and UVV, apart by '|'
+    QTest::addColumn<QString>("marks");     // plate, description, TÜV/HU, SP, UVV
+    QTest::newRow("only SP overdue") << QByteArray("2015/06|2014/10| ") << QStringLiteral("OO-O-");
+    QTest::newRow("overdue UVV over a due TÜV/HU") << QByteArray("2014/11|2015/01|2013/05") << QStringLiteral("OOD-O");
+    QTest::newRow("due TÜV/HU over an unreadable SP") << QByteArray("2014/11|bald|2014/12")
+                                                      << QStringLiteral("DDDUN");
+    QTest::newRow("unreadable SP alone") << QByteArray("2015/06|14/11|") << QStringLiteral("---U-");
+    QTest::newRow("due next month by SP and UVV") << QByteArray("2016/01|2014/12|2014/12")
+                                                  << QStringLiteral("NN-NN");
+    QTest::newRow("no further deadline applies") << QByteArray("2014/12| |") << QStringLiteral("NNN--");
+    // The TÜV/HU's date that the due check cannot read stays plain, as
+    // without further kinds.
+    QTest::newRow("unreadable TÜV/HU") << QByteArray("2014/3x|2014/12| ") << QStringLiteral("NN-N-");
+}
+
+void HighlightTest::rowIsMarkedByItsMostUrgentDeadline()
+{
+    QFETCH(QByteArray, dates);
+    QFETCH(QString, marks);
+    std::vector<std::string> row;
+    for (const QByteArray& date : dates.split('|'))
+        row.push_back(date.toStdString());
+    // A later vehicle above it, drawn plainly whatever this one's state.
+    VehicleTable table = TableWithKinds({{"2016/01", " ", "2016/02"}, row});
+    VehicleTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetToday(November2014);
+    QCOMPARE(RowMarkings(model, 0), QStringLiteral("-----"));
+    QCOMPARE(RowMarkings(model, 1), marks);
+    model.SetDarkPalette(true);
+    QCOMPARE(RowMarkings(model, 1, true), marks);
+}
+
+// A further kind's date set by the window's commands changes its row's mark:
+// the views hear of every cell of the row.
+void HighlightTest::changedFurtherDeadlineRemarksItsRow()
+{
+    VehicleTable table = TableWithKinds({{"2016/01", "2015/06", " "}, {"2016/01", "2015/06", " "}});
+    VehicleTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetToday(November2014);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.SetCell(4, 2, "2014/09");
+    QCOMPARE(RowMarkings(model, 1), QStringLiteral("OO--O"));
+    QCOMPARE(RowMarkings(model, 0), QStringLiteral("-----"));
+    for (int col = 0; col < model.columnCount(); ++col) {
+        for (const int role : {int(Qt::BackgroundRole), int(Qt::FontRole), int(Qt::ToolTipRole)})
+            QVERIFY2(Announced(changed, model.index(1, col), role), qPrintable(QStringLiteral("column %1").arg(col)));
+    }
+    QVERIFY(!Announced(changed, model.index(0, 0), Qt::BackgroundRole));
+    // A kind renamed in its header: its cells' words name it anew.
+    model.SetCell(4, 0, "BG-Pr\xFC" "fung (12 Monate)");
+    QCOMPARE(model.index(1, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("BG-Prüfung überfällig"));
+    QVERIFY(Announced(changed, model.index(1, 4), Qt::AccessibleDescriptionRole));
+}
+
+void HighlightTest::unreadableMarkReadsInBothPalettes_data()
+{
+    AddPaletteRows();
+}
+
+// Its text stands out from its background, and the mark is none of the
+// others nor a cell's or a selection's colour of the palette.
+void HighlightTest::unreadableMarkReadsInBothPalettes()
+{
+    QFETCH(bool, dark);
+    const VehicleTableModel::Mark mark = VehicleTableModel::UnreadableMark(dark);
+    QVERIFY2(Contrast(mark.text, mark.background) >= 4.5,
+             qPrintable(QString::number(Contrast(mark.text, mark.background))));
+    QVERIFY(mark.italic);
+    const QPalette palette = dark ? DarkPalette() : QPalette();
+    QCOMPARE(palette.color(QPalette::Base).lightness() < 128, dark);
+    for (const QColor& other : {palette.color(QPalette::Base), palette.color(QPalette::AlternateBase),
+                                palette.color(QPalette::Highlight)})
+        QVERIFY2(other != mark.background, qPrintable(other.name()));
+    for (const auto state :
+         {wagenuhr::DueState::Overdue, wagenuhr::DueState::DueThisMonth, wagenuhr::DueState::DueNextMonth}) {
+        const auto other = VehicleTableModel::MarkOf(state, dark);
+        // Told apart at a glance: clearly another colour.
+        QVERIFY(std::abs(other->background.hslHue() - mark.background.hslHue()) > 30);
+    }
+}
+
+void HighlightTest::gridDrawsEachDeadlineInItsOwnMark_data()
+{
+    AddPaletteRows();
+}
+
+// As drawn: the plate by the row's most urgent deadline, each deadline's cell
+// in its own colour, its text readable on it.
+void HighlightTest::gridDrawsEachDeadlineInItsOwnMark()
+{
+    QFETCH(bool, dark);
+    wagenuhr::VehicleGrid grid;
+    if (dark)
+        grid.setPalette(DarkPalette());
+    grid.EditTable([](VehicleTable& table) {
+        table = TableWithKinds({{"2016/01", " ", "2016/01"}, {"2014/12", "2014/10", "2014/1x"}});
+    });
+    grid.Model().SetToday(November2014);
+    grid.SetColWidths({82, 120, 70, 70, 70});
+    grid.resize(460, 140);
+    grid.SetRow(1);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QImage picture = grid.viewport()->grab().toImage();
+    auto colourOf = [&](int col) {
+        const QRect cell = grid.visualRect(grid.model()->index(1, col));
+        return picture.pixelColor(cell.right() - 3, cell.center().y());
+    };
+    auto textOf = [&](int col) {
+        return TextColourIn(picture, grid.visualRect(grid.model()->index(1, col)).adjusted(1, 1, -1, -1),
+                            colourOf(col));
+    };
+    const auto overdue = VehicleTableModel::MarkOf(wagenuhr::DueState::Overdue, dark);
+    const auto next = VehicleTableModel::MarkOf(wagenuhr::DueState::DueNextMonth, dark);
+    const VehicleTableModel::Mark unreadable = VehicleTableModel::UnreadableMark(dark);
+    const QColor expected[] = {overdue->background, overdue->background, next->background, overdue->background,
+                               unreadable.background};
+    for (int col = 0; col < 5; ++col) {
+        QCOMPARE(colourOf(col).name(), expected[col].name());
+        const double contrast = Contrast(textOf(col), colourOf(col));
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("column %1: contrast %2 : 1").arg(col).arg(contrast)));
+    }
+}
+
+// "N überfällig" counts the vehicles overdue by any deadline, each once.
+void HighlightTest::overdueCountTakesEveryDeadline()
+{
+    FormRig rig;
+    rig.WriteData("5\r\n5\r\nKennzeichen,Fahrzeug,T\xDCV/HU,SP (6 Monate),UVV (12 Monate)\r\n"
+                  "A-1,Erster,2015/06,2014/10, \r\n"
+                  "B-2,Zweiter,2014/10,2014/09,2014/01\r\n"
+                  "C-3,Dritter,2015/02,2014/12,kaputt\r\n"
+                  "D-4,Vierter,2016/02, ,2013/11\r\n");
+    wagenuhr::TForm1& form = rig.Create(November2014);
+    QCOMPARE(form.LabelUeberfaellig->text(), QStringLiteral("3 überfällig"));
+    QVERIFY(form.LabelUeberfaellig->isVisibleTo(&form));
 }
 
 QTEST_MAIN(HighlightTest)

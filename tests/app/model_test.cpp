@@ -2,6 +2,7 @@
 // while the table changes under it.
 #include "app/vehicle_table_model.h"
 
+#include "app/ansi_text.h"
 #include "app/vehicle_grid.h"
 
 #include "register/data_file.h"
@@ -33,6 +34,20 @@ VehicleTable ThreeVehicles()
     return table;
 }
 
+// Shows `grid` with `table` against February 2014; the grid's accessible
+// table.
+QAccessibleTableInterface* ShownForScreenReaders(wagenuhr::VehicleGrid& grid, const VehicleTable& table)
+{
+    grid.EditTable([&](VehicleTable& shown) { shown = table; });
+    grid.Model().SetToday({2014, 2});
+    grid.resize(600, 200);
+    grid.show();
+    if (!QTest::qWaitForWindowExposed(&grid))
+        return nullptr;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&grid);
+    return accessible ? accessible->tableInterface() : nullptr;
+}
+
 }  // namespace
 
 class ModelTest : public QObject {
@@ -46,6 +61,8 @@ private slots:
     void hugeCountsAreShownUpToTheLimits();
     void longCellIsShownShortenedAndSavedWhole_data();
     void longCellIsShownShortenedAndSavedWhole();
+    void furtherKindsHeadShowsItsNameAndInterval();
+    void screenReaderHearsTheStatesOfFurtherKinds();
 };
 
 void ModelTest::headerRowIsTheHeaderAndDataRowsFollow()
@@ -193,6 +210,81 @@ void ModelTest::longCellIsShownShortenedAndSavedWhole()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray quoted = '"' + QByteArray::fromStdString(cell) + '"';
     QVERIFY(file.readAll().contains((row == 0 ? "\r\nKennzeichen," : "\r\nA-1,") + quoted + ','));
+}
+
+// The head of a further kind's column shows the kind's name; its interval,
+// which the file keeps in the header cell, is the tooltip. The TÜV/HU's and
+// the other heads are the header cells as they stand.
+void ModelTest::furtherKindsHeadShowsItsNameAndInterval()
+{
+    VehicleTable table = ThreeVehicles();
+    table.SetColCount(7);
+    table.SetCell(3, 0, "SP (6 Monate)");
+    table.SetCell(4, 0, "Leasing (1 Monat)");
+    table.SetCell(5, 0, "Tacho");
+    table.SetCell(6, 0, "Feuerl\xF6scher (24 Monate)");
+    VehicleTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QStringList names{QStringLiteral("Kennzeichen"), QStringLiteral("Fahrzeug"), QStringLiteral("TÜV/HU"),
+                            QStringLiteral("SP"),          QStringLiteral("Leasing"),  QStringLiteral("Tacho"),
+                            QStringLiteral("Feuerlöscher")};
+    const QStringList tips{QString(),
+                           QString(),
+                           QString(),
+                           QStringLiteral("SP: alle 6 Monate"),
+                           QStringLiteral("Leasing: jeden Monat"),
+                           QStringLiteral("Tacho: alle 24 Monate"),
+                           QStringLiteral("Feuerlöscher: alle 24 Monate")};
+    for (int col = 0; col < model.columnCount(); ++col) {
+        QCOMPARE(model.headerData(col, Qt::Horizontal).toString(), names[col]);
+        QCOMPARE(model.headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString(), tips[col]);
+    }
+    // The file keeps the header cell whole.
+    QCOMPARE(table.Cell(3, 0), "SP (6 Monate)");
+}
+
+// Through the accessibility tree: a further kind's column is named by its
+// kind, its cell says its state; the cells of a register without further
+// kinds say nothing beyond their text, as always.
+void ModelTest::screenReaderHearsTheStatesOfFurtherKinds()
+{
+    VehicleTable table = ThreeVehicles();
+    wagenuhr::VehicleGrid plain;
+    QAccessibleTableInterface* plainCells = ShownForScreenReaders(plain, table);
+    QVERIFY(plainCells);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col)
+            QCOMPARE(plainCells->cellAt(row, col)->text(QAccessible::Description), QString());
+    }
+
+    table.SetColCount(5);
+    table.SetCell(3, 0, "SP (6 Monate)");
+    table.SetCell(4, 0, "UVV (12 Monate)");
+    table.SetCell(3, 1, "2014/01");
+    table.SetCell(4, 1, " ");
+    table.SetCell(3, 2, "2014/02");
+    table.SetCell(4, 2, "2014/03");
+    table.SetCell(3, 3, "2014/2");
+    table.SetCell(4, 3, "2019/03");
+    // A grid of its own: Qt's accessible table keeps the cells it made
+    // before columns were added under their former places.
+    wagenuhr::VehicleGrid grid;
+    QAccessibleTableInterface* cells = ShownForScreenReaders(grid, table);
+    QVERIFY(cells);
+    QCOMPARE(cells->columnCount(), 5);
+    QCOMPARE(cells->columnDescription(2), QStringLiteral("TÜV/HU"));
+    QCOMPARE(cells->columnDescription(3), QStringLiteral("SP"));
+    QCOMPARE(cells->columnDescription(4), QStringLiteral("UVV"));
+    QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Description), QString());
+    const QStringList spSaid{QStringLiteral("SP überfällig"), QStringLiteral("SP diesen Monat fällig"),
+                             QStringLiteral("SP: Datum nicht lesbar")};
+    const QStringList uvvSaid{QString(), QStringLiteral("UVV nächsten Monat fällig"), QString()};
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(cells->cellAt(row, 3)->text(QAccessible::Description), spSaid[row]);
+        QCOMPARE(cells->cellAt(row, 4)->text(QAccessible::Description), uvvSaid[row]);
+        // Shown as it stands.
+        QCOMPARE(cells->cellAt(row, 3)->text(QAccessible::Name), wagenuhr::FromAnsi(grid.Cells(3, row + 1)));
+    }
 }
 
 QTEST_MAIN(ModelTest)

@@ -11,6 +11,8 @@
 #include "app/register_pages.h"
 #include "app/register_pdf.h"
 
+#include "register/deadline_kinds.h"
+
 #include "platform/errors.h"
 
 #include <QDir>
@@ -115,6 +117,34 @@ QList<int> PagesWith(const QStringList& pages, const QString& plate)
     return found;
 }
 
+// A register with further kinds: `heads` after the TÜV/HU's, and each
+// vehicle's cells from its plate on.
+VehicleTable TableWithKinds(const std::vector<std::string>& heads, const std::vector<std::vector<std::string>>& rows)
+{
+    VehicleTable table;
+    table.SetRowCount(static_cast<std::int32_t>(rows.size()) + 1);
+    table.SetColCount(3 + static_cast<std::int32_t>(heads.size()));
+    std::vector<std::string> head{"Kennzeichen", "Fahrzeug", "T\xDCV/HU"};
+    head.insert(head.end(), heads.begin(), heads.end());
+    table.AssignRow(0, head);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            table.SetCell(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r) + 1, rows[r][c]);
+    }
+    return table;
+}
+
+// The page's size as pdfinfo gives it: "595 x 842" for A4 portrait.
+QString PageSize(const QString& path)
+{
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size: +([0-9.]+ x [0-9.]+) pts")).match(PdfInfo(path));
+    return size.captured(1);
+}
+
+const QString A4Portrait = QStringLiteral("595 x 842");
+const QString A4Landscape = QStringLiteral("842 x 595");
+
 }  // namespace
 
 class RegisterPagesTest : public QObject {
@@ -134,6 +164,10 @@ private slots:
     void printerPrintsTheRangeChosen();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void furtherKindsHaveColumnsAndTheirStatesNamed();
+    void dueListTakesEveryDeadline();
+    void landscapeWhereTheColumnsDoNotFit_data();
+    void landscapeWhereTheColumnsDoNotFit();
 
 private:
     QString Save(const VehicleTable& table, const QString& name = QStringLiteral("Fahrzeuge.pdf"),
@@ -512,6 +546,140 @@ void RegisterPagesTest::failedWriteKeepsTheOldFile()
     }
     // No temporary file is left behind.
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// Against March 2027, with SP, UVV and Tacho: each kind's column under its
+// name, the dates as they stand, the state naming the kinds in it.
+void RegisterPagesTest::furtherKindsHaveColumnsAndTheirStatesNamed()
+{
+    struct Row {
+        std::vector<std::string> cells;  // plate, vehicle, TÜV/HU, SP, UVV, Tacho
+        QString state;
+    };
+    const std::vector<Row> rows{
+        {{"B-SP 1", "Lkw", "2028/01", "2027/02", "2026/11", "2029/01"}, QStringLiteral("überfällig: SP, UVV")},
+        {{"B-SP 2", "Bus", "2027/03", "2027/03", " ", ""}, QStringLiteral("fällig: TÜV/HU, SP")},
+        {{"B-SP 3", "Kombi", "2027/02", "2027/03", "2027/04", " "}, QStringLiteral("überfällig")},
+        {{"B-SP 4", "Transporter", "2028/05", " ", "2027/04", "2027/04"}, QStringLiteral("bald fällig: UVV, Tacho")},
+        {{"B-SP 5", "Kleinwagen", "2028/05", "bald", " ", "2030/01"}, QStringLiteral("nicht lesbar: SP")},
+        {{"B-SP 6", "Anh\xE4nger", "2027/1x", "2027/1x", " ", " "}, QStringLiteral("nicht lesbar: SP")},
+        {{"B-SP 7", "Pkw", "2029/05", " ", "2030/01", " "}, QString()},
+    };
+    std::vector<std::vector<std::string>> cells;
+    for (const Row& row : rows)
+        cells.push_back(row.cells);
+    const QString path = Save(TableWithKinds({"SP (6 Monate)", "UVV (12 Monate)", "Tacho"}, cells));
+    QCOMPARE(written_, 1);
+    QCOMPARE(vehiclesWritten_, 7);
+    const QStringList lines = PdfPageTexts(path).value(0).split(QChar(u'\n'), Qt::SkipEmptyParts);
+    QCOMPARE(Fields(lines.value(1)),
+             (QStringList{QStringLiteral("Kennzeichen"), QStringLiteral("Fahrzeug"), QStringLiteral("TÜV/HU"),
+                          QStringLiteral("SP"), QStringLiteral("UVV"), QStringLiteral("Tacho"), QStringLiteral("Status")}));
+    const QString page = PdfPageTexts(path).value(0);
+    for (const Row& row : rows) {
+        const QString plate = QString::fromStdString(row.cells[0]);
+        const QStringList found = RowLines(page, plate);
+        QCOMPARE(found.size(), 1);
+        QStringList expected;
+        for (const std::string& cell : row.cells) {
+            if (!QByteArray::fromStdString(cell).trimmed().isEmpty())
+                expected << wagenuhr::FromAnsi(cell);
+        }
+        if (!row.state.isEmpty())
+            expected << row.state;
+        QCOMPARE(Fields(found[0]), expected);
+    }
+    // The file's header cells are not shown whole.
+    QVERIFY(!page.contains(QStringLiteral("Monate")));
+}
+
+// The list of the vehicles due takes any deadline due this month or overdue;
+// the TÜV/HU's rules stay as they are for the TÜV/HU.
+void RegisterPagesTest::dueListTakesEveryDeadline()
+{
+    const VehicleTable table =
+        TableWithKinds({"SP (6 Monate)", "UVV"}, {{"A-1", "nur SP f\xE4llig", "2028/01", "2027/03", " "},
+                                                  {"B-2", "nur UVV \xFC" "berf\xE4llig", "2028/01", " ", "2026/01"},
+                                                  {"C-3", "SP bald", "2028/01", "2027/04", " "},
+                                                  {"D-4", "SP nicht lesbar", "2028/01", "2027-03", "2031/01"},
+                                                  {"E-5", "T\xDCV f\xE4llig", "2027/03", " ", " "},
+                                                  {"F-6", "nichts", "2029/01", "", "2029/01"}});
+    const QString path = Save(table, QStringLiteral("faellig-kinds.pdf"), PrintedVehicles::DueOrOverdue);
+    QCOMPARE(vehiclesWritten_, 3);
+    const QString page = PdfPageTexts(path).value(0);
+    auto stateOf = [&](const QString& plate) {
+        const QStringList fields = Fields(RowLines(page, plate).value(0));
+        return fields.value(fields.size() - 1);
+    };
+    QCOMPARE(stateOf(QStringLiteral("A-1")), QStringLiteral("fällig: SP"));
+    QCOMPARE(stateOf(QStringLiteral("B-2")), QStringLiteral("überfällig: UVV"));
+    QCOMPARE(stateOf(QStringLiteral("E-5")), QStringLiteral("fällig"));
+    for (const QString& plate : {QStringLiteral("C-3"), QStringLiteral("D-4"), QStringLiteral("F-6")})
+        QVERIFY2(RowLines(page, plate).isEmpty(), qPrintable(plate));
+    // As many on the list as the count says.
+    const RegisterPages pages(table, March2027, PrintedOn, PrintedVehicles::DueOrOverdue);
+    QCOMPARE(pages.Vehicles(), 3);
+}
+
+void RegisterPagesTest::landscapeWhereTheColumnsDoNotFit_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("no further kind") << QStringList{} << false;
+    QTest::newRow("SP") << QStringList{QStringLiteral("SP (6 Monate)")} << false;
+    QTest::newRow("SP, UVV") << QStringList{QStringLiteral("SP (6 Monate)"), QStringLiteral("UVV (12 Monate)")}
+                             << false;
+    QTest::newRow("SP, UVV, Tacho") << QStringList{QStringLiteral("SP (6 Monate)"), QStringLiteral("UVV (12 Monate)"),
+                                                   QStringLiteral("Tacho (24 Monate)")}
+                                    << true;
+    QStringList usual{QStringLiteral("SP"), QStringLiteral("UVV"), QStringLiteral("Tacho"),
+                      QStringLiteral("Feuerl\xF6scher")};
+    QTest::newRow("the four usual kinds and two of one's own")
+        << (usual + QStringList{QStringLiteral("Leasing (1 Monat)"), QStringLiteral("Versicherung")}) << true;
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << QStringLiteral("Pr\xFC" "fung %1").arg(i);
+    QTest::newRow("twelve kinds") << twelve << true;
+}
+
+// Each kind's column with its head and dates whole on the page, each row on
+// its one line, portrait while they fit it.
+void RegisterPagesTest::landscapeWhereTheColumnsDoNotFit()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(bool, landscape);
+    std::vector<std::string> heads;
+    for (const QString& kind : kinds)
+        heads.push_back(kind.toLatin1().toStdString());
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 3; ++i) {
+        std::vector<std::string> row{Plate(i), "Kombi", "2027/02"};
+        for (qsizetype k = 0; k < kinds.size(); ++k)
+            row.push_back("2031/0" + std::to_string(1 + k % 9));
+        rows.push_back(row);
+    }
+    const VehicleTable table = TableWithKinds(heads, rows);
+    const RegisterPages pages(table, March2027, PrintedOn);
+    QCOMPARE(pages.PageLayout().orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QCOMPARE(pages.PageLayout().pageSize().id(), QPageSize::A4);
+    const QString path = Save(table, QStringLiteral("quer.pdf"));
+    QCOMPARE(PageSize(path), landscape ? A4Landscape : A4Portrait);
+    const QString page = PdfPageTexts(path).value(0);
+    QStringList names{QStringLiteral("Kennzeichen"), QStringLiteral("Fahrzeug"), QStringLiteral("TÜV/HU")};
+    for (const std::string& head : heads)
+        names << wagenuhr::FromAnsi(wagenuhr::KindOfHeader(head).name);
+    names << QStringLiteral("Status");
+    QCOMPARE(Fields(page.split(QChar(u'\n'), Qt::SkipEmptyParts).value(1)), names);
+    for (int i = 1; i <= 3; ++i) {
+        const QStringList row = RowLines(page, QString::fromStdString(Plate(i)));
+        QCOMPARE(row.size(), 1);
+        QStringList expected;
+        for (const std::string& cell : rows[static_cast<std::size_t>(i) - 1])
+            expected << wagenuhr::FromAnsi(cell);
+        QCOMPARE(Fields(row[0]).mid(0, expected.size()), expected);
+        QVERIFY2(row[0].contains(QStringLiteral("überfällig")), qPrintable(row[0]));
+    }
+    QVERIFY(!page.contains(QChar(u'…')));
 }
 
 QTEST_MAIN(RegisterPagesTest)

@@ -50,6 +50,9 @@ std::optional<ImportedKind> KindOfImportHeader(std::string_view utf8, const Vehi
     if (FaultOfKindName(table, named.name) != KindNameFault::None)
         return std::nullopt;
     found.kind = named;
+    // A usual kind keeps its own spelling: "uvv" is the "UVV".
+    if (const std::optional<DeadlineKind> usual = UsualKind(named.name))
+        found.kind.name = usual->name;
     found.added = true;
     return found;
 }

@@ -26,7 +26,7 @@ struct ImportedKind {
 // The kind a header cell (UTF-8) names for `table`: the table's own kind of
 // that name, with its interval; a header with an interval after the name,
 // "SP (3 Monate)", or a usual kind's name, as KindOfHeader reads it, as a
-// kind to add. Nothing for any other header, or one that Fahrzeuge.dat
+// kind to add (a usual kind spelt as UsualKinds spells it). Nothing for any other header, or one that Fahrzeuge.dat
 // cannot hold.
 std::optional<ImportedKind> KindOfImportHeader(std::string_view utf8, const VehicleTable& table);
 

@@ -37,9 +37,13 @@ QString Counted(std::int64_t count, const char* one, const char* many)
 
 QString CalendarExportNotice(const CalendarExport& written)
 {
-    QString left = Counted(written.skipped, "Fahrzeug", "Fahrzeuge");
+    // Vehicles are named where their TÜV/HU was left out, or where nothing
+    // was, as always.
+    QString left = written.skipped > 0 || written.skippedDeadlines == 0 ? Counted(written.skipped, "Fahrzeug", "Fahrzeuge")
+                                                                        : QString();
     if (written.skippedDeadlines > 0)
-        left += QStringLiteral(" und ") + Counted(written.skippedDeadlines, "weitere Frist", "weitere Fristen");
+        left += (left.isEmpty() ? QString() : QStringLiteral(" und ")) +
+                Counted(written.skippedDeadlines, "weitere Frist", "weitere Fristen");
     return QStringLiteral("Kalender gespeichert: %1, %2 ausgelassen.")
         .arg(Counted(written.events, "Termin", "Termine"), left);
 }

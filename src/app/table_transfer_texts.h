@@ -13,7 +13,8 @@ namespace wagenuhr {
 
 // The notice after a calendar export: "Kalender gespeichert: 5 Termine,
 // 1 Fahrzeug ausgelassen.", and the further deadlines left out where there
-// are any ("… 1 Fahrzeug und 2 weitere Fristen ausgelassen.").
+// are any ("… 1 Fahrzeug und 2 weitere Fristen ausgelassen.", "… 2 weitere
+// Fristen ausgelassen.").
 QString CalendarExportNotice(const CalendarExport& written);
 
 // The notice after an export: "3 Fahrzeuge wurden nach „…“ exportiert."

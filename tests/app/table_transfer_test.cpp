@@ -321,24 +321,27 @@ void TableTransferTest::cancelledDialogsDoNothing()
 void TableTransferTest::kindsGoOutToTheCalendarAndTheTable()
 {
     StartedForm s(WithKinds);
+    // Files of their own: the dialog would ask before replacing another
+    // test's.
     {
-        FileDialogAnswer dialog;
+        FileDialogAnswer dialog(Home(QStringLiteral("Fristen.ics")));
         s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
         Run(s, Calendar, 1);
     }
     QCOMPARE(s.rig.boxes.SeenTexts(),
              QStringList{QStringLiteral("Kalender gespeichert: 4 Termine, 1 weitere Frist ausgelassen.")});
-    const QByteArray ics = ReadFile(Home(QStringLiteral("Fahrzeuge.ics")));
+    const QByteArray ics = ReadFile(Home(QStringLiteral("Fristen.ics")));
     QVERIFY(ics.contains("SUMMARY:SP fällig: B-SP 1 (Lkw)"));
     QVERIFY(ics.contains("SUMMARY:UVV fällig: M-2 (Bus)"));
     QVERIFY(!ics.contains("SP fällig: M-2"));
 
-    FileDialogAnswer dialog;
+    FileDialogAnswer dialog(Home(QStringLiteral("Fristen.csv")));
     s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     Run(s, Export, 2);
-    QCOMPARE(ReadFile(Home("Fahrzeuge.csv")), QByteArray("\xEF\xBB\xBFKennzeichen;Fahrzeug;T\xC3\x9CV/HU;SP;UVV\r\n"
-                                                         "B-SP 1;Lkw;03/2027;01/2027;\r\n"
-                                                         "M-2;Bus;04/2027;13/2027;05/2027\r\n"));
+    QCOMPARE(ReadFile(Home(QStringLiteral("Fristen.csv"))),
+             QByteArray("\xEF\xBB\xBFKennzeichen;Fahrzeug;T\xC3\x9CV/HU;SP;UVV\r\n"
+                        "B-SP 1;Lkw;03/2027;01/2027;\r\n"
+                        "M-2;Bus;04/2027;13/2027;05/2027\r\n"));
     QCOMPARE(s.rig.ReadData(), WithKinds);
 }
 
@@ -365,6 +368,7 @@ void TableTransferTest::importReadsAndAddsKinds()
                         "\"B-SP 1\",Lkw,2027/03,2027/01,\" \",\" \"\r\nM-2,Bus,2027/04,13/2027,2027/05,\" \"\r\n"
                         "C-3,Dritter,2028/05,\" \",2028/06,2029/01\r\nD-4,Vierter,2028/06,\" \",\" \",\" \"\r\n"));
     QCOMPARE(s.form->StringGrid1->RowCount(), 5);
+    QCOMPARE(s.form->StringGrid1->model()->columnCount(), 6);
 }
 
 QTEST_MAIN(TableTransferTest)

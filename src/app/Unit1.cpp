@@ -362,9 +362,7 @@ void TForm1::PopupKalenderClick(QObject*)
     if (!path)
         return;
     const CalendarExport written = ExportCalendar(StringGrid1->Table(), *path);
-    ShowMessage(QStringLiteral("Kalender gespeichert: %1, %2 ausgelassen.")
-                    .arg(Counted(written.events, "Termin", "Termine"))
-                    .arg(Counted(written.skipped, "Fahrzeug", "Fahrzeuge")));
+    ShowMessage(CalendarExportNotice(written));
 }
 
 void TForm1::PopupTabelleExportClick(QObject*)
@@ -391,7 +389,7 @@ void TForm1::PopupTabelleImportClick(QObject*)
     const TableImport import = ImportTableFile(*path, StringGrid1->Table());
     if (AskYesNo(TableImportQuestion(import, *path), QStringLiteral("Aus Tabelle importieren")) == Answer::No)
         return;
-    StringGrid1->EditTable([&](VehicleTable& table) { AppendImportedRows(table, import.rows); });
+    StringGrid1->EditTable([&](VehicleTable& table) { AppendImport(table, import); });
     ShowVehicleCount();
     SaveTable();
 }

@@ -1,7 +1,11 @@
 // The German texts of the table export and import.
 #include "table_transfer_texts.h"
 
+#include "platform/cp1252.h"
+#include "register/deadline_kinds.h"
+
 #include <QFile>
+#include <QStringList>
 
 namespace wagenuhr {
 
@@ -18,7 +22,31 @@ QString VehiclesWere(std::int64_t count)
     return count == 1 ? QStringLiteral("1 Fahrzeug wurde") : QStringLiteral("%1 Fahrzeuge wurden").arg(count);
 }
 
+QString FromCp1252(const std::string& cp1252)
+{
+    return QString::fromStdString(Cp1252ToUtf8(cp1252));
+}
+
+// "1 Termin", "2 Termine": a count with its noun in number.
+QString Counted(std::int64_t count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+}
+
 }  // namespace
+
+QString CalendarExportNotice(const CalendarExport& written)
+{
+    // Vehicles are named where their TÜV/HU was left out, or where nothing
+    // was, as always.
+    QString left = written.skipped > 0 || written.skippedDeadlines == 0 ? Counted(written.skipped, "Fahrzeug", "Fahrzeuge")
+                                                                        : QString();
+    if (written.skippedDeadlines > 0)
+        left += (left.isEmpty() ? QString() : QStringLiteral(" und ")) +
+                Counted(written.skippedDeadlines, "weitere Frist", "weitere Fristen");
+    return QStringLiteral("Kalender gespeichert: %1, %2 ausgelassen.")
+        .arg(Counted(written.events, "Termin", "Termine"), left);
+}
 
 QString TableExportNotice(const TableExport& written, const std::string& path)
 {
@@ -40,10 +68,27 @@ QString TableImportQuestion(const TableImport& import, const std::string& path)
         for (const std::string& column : import.columns)
             text += QStringLiteral("\n") + QString::fromStdString(column);
     }
+    if (!import.kinds.empty()) {
+        QStringList kinds;
+        for (const ImportedKind& kind : import.kinds)
+            kinds << FromCp1252(kind.kind.name) + (kind.added ? QStringLiteral(" (neu)") : QString());
+        text += QStringLiteral("\nWeitere Fristen: ") + kinds.join(QStringLiteral(", "));
+    }
+    if (!import.kindsNoRoom.empty()) {
+        QStringList kinds;
+        for (const std::string& kind : import.kindsNoRoom)
+            kinds << QString::fromStdString(kind);
+        text += QStringLiteral("\nNicht gelesen (höchstens %1 Fristen): ").arg(MostKinds) + kinds.join(QStringLiteral(", "));
+    }
     if (import.leftOut > 0) {
         text += import.leftOut == 1 ? QStringLiteral("\n\n1 Zeile wird ausgelassen:\n")
                                     : QStringLiteral("\n\n%1 Zeilen werden ausgelassen:\n").arg(import.leftOut);
         text += QString::fromStdString(ReasonLines(import));
+    }
+    if (import.blanked > 0) {
+        text += import.blanked == 1 ? QStringLiteral("\n\n1 Frist bleibt leer:\n")
+                                    : QStringLiteral("\n\n%1 Fristen bleiben leer:\n").arg(import.blanked);
+        text += QString::fromStdString(BlankedDateLines(import));
     }
     text += QStringLiteral("\n\nHinzufügen und speichern?");
     return text;

@@ -1,6 +1,7 @@
 // The calendar export: one all-day event per due date, written by libical.
 #include "calendar_export.h"
 
+#include "deadline_kinds.h"
 #include "platform/cp1252.h"
 #include "platform/hash.h"
 #include "platform/safe_save.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
 namespace wagenuhr {
 
@@ -76,11 +78,11 @@ icaltimetype Date(int year, int month, int day)
     return date;
 }
 
-// The event of a row due in `due`, with an empty UID set in `uid`.
-Component NewEvent(const TableRow& row, YearMonth due, icaltimetype stamp, icalproperty*& uid)
+// The event of a row's deadline named `what` (UTF-8: "TÜV/HU", "SP") due in
+// `due`, with an empty UID set in `uid`.
+Component NewEvent(const TableRow& row, const std::string& what, YearMonth due, icaltimetype stamp, icalproperty*& uid)
 {
-    const std::string summary =
-        "TÜV/HU fällig: " + TextValue(row.Cell(0)) + " (" + TextValue(row.Cell(1)) + ")";
+    const std::string summary = what + " fällig: " + TextValue(row.Cell(0)) + " (" + TextValue(row.Cell(1)) + ")";
     Component event = NewComponent(ICAL_VEVENT_COMPONENT);
     uid = Made(icalproperty_new_uid(""));
     icalcomponent_add_property(event.get(), uid);
@@ -104,6 +106,14 @@ Component NewEvent(const TableRow& row, YearMonth due, icaltimetype stamp, icalp
     return event;
 }
 
+// One event of a row, made once for every equal row of a run: only its UID
+// changes from row to row.
+struct RowEvent {
+    Component event;
+    icalproperty* uid = nullptr;
+    std::optional<std::string> kindName;  // none for the TÜV/HU
+};
+
 }  // namespace
 
 std::optional<YearMonth> CalendarMonthOfDueDate(std::string_view text)
@@ -117,6 +127,20 @@ std::optional<YearMonth> CalendarMonthOfDueDate(std::string_view text)
 std::string CalendarUid(std::string_view plate, std::int64_t earlierSamePlate)
 {
     return Fnv1a64().Add(plate).AddNul().Add(std::to_string(earlierSamePlate)).Hex() + kUidDomain;
+}
+
+std::string CalendarUid(std::string_view plate, std::int64_t earlierSamePlate, std::string_view kindName)
+{
+    return Fnv1a64().Add(plate).AddNul().Add(std::to_string(earlierSamePlate)).AddNul().Add(kindName).Hex() +
+           kUidDomain;
+}
+
+std::optional<YearMonth> CalendarMonthOfDeadline(std::string_view cell)
+{
+    const std::optional<DueState> state = StateOfDeadlineCell(cell, YearMonth{});
+    if (!state || *state == DueState::Unreadable)
+        return std::nullopt;
+    return CalendarMonthOfDueDate(cell);
 }
 
 CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void(std::string_view)>& sink,
@@ -138,6 +162,12 @@ CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void
 
     CalendarExport counts;
     const int maxEvents = std::max(options.maxEvents, 0);
+    // The kinds' names, once: as titles (UTF-8) and for the UIDs.
+    std::vector<std::string> kindNames, kindTitles;
+    for (const DeadlineKind& kind : FurtherKinds(table)) {
+        kindNames.push_back(kind.name);
+        kindTitles.push_back(TextValue(kind.name));
+    }
     // Rows seen so far per plate, for the UIDs.
     std::unordered_map<std::string, std::int64_t> rowsWithPlate;
     table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
@@ -145,24 +175,56 @@ CalendarExport WriteCalendar(const VehicleTable& table, const std::function<void
         const std::int64_t first = earlier;
         earlier += count;
 
-        const std::optional<YearMonth> due = CalendarMonthOfDueDate(row.Cell(2));
-        if (!due) {
-            counts.skipped += count;
-            return;
+        // The row's events, made once for the run: equal rows give equal
+        // events but for their UIDs.
+        std::vector<RowEvent> events;
+        const std::optional<YearMonth> due = CalendarMonthOfDueDate(row.Cell(TuevColumn));
+        if (due) {
+            RowEvent tuev;
+            tuev.event = NewEvent(row, "TÜV/HU", *due, stamp, tuev.uid);
+            events.push_back(std::move(tuev));
         }
-        const std::int32_t written = std::min(count, maxEvents - counts.events);
-        if (written > 0) {
-            // Equal rows give equal events but for their UIDs.
-            icalproperty* uid = nullptr;
-            Component event = NewEvent(row, *due, stamp, uid);
-            for (std::int32_t i = 0; i < written; ++i) {
-                icalproperty_set_uid(uid, CalendarUid(row.Cell(0), first + i).c_str());
-                sink(AsText(event.get()));
+        std::int64_t unreadable = 0;
+        for (std::size_t k = 0; k < kindNames.size(); ++k) {
+            const std::string_view cell = row.Cell(FirstKindColumn + static_cast<std::int32_t>(k));
+            const std::optional<YearMonth> month = CalendarMonthOfDeadline(cell);
+            if (!month) {
+                if (StateOfDeadlineCell(cell, YearMonth{}))
+                    ++unreadable;
+                continue;
+            }
+            RowEvent further;
+            further.event = NewEvent(row, kindTitles[k], *month, stamp, further.uid);
+            further.kindName = kindNames[k];
+            events.push_back(std::move(further));
+        }
+
+        // Whole rows while the limit leaves room for all their events, then
+        // the first events of one more row.
+        const auto perRow = static_cast<std::int64_t>(events.size());
+        const std::int64_t room = maxEvents - counts.events;
+        const std::int64_t wholeRows = perRow == 0 ? count : std::min<std::int64_t>(count, room / perRow);
+        const std::int64_t lastRowEvents = wholeRows < count ? room - wholeRows * perRow : 0;
+        for (std::int64_t i = 0; i < wholeRows + (lastRowEvents > 0 ? 1 : 0); ++i) {
+            const std::int64_t written = i < wholeRows ? perRow : lastRowEvents;
+            for (std::int64_t e = 0; e < written; ++e) {
+                RowEvent& event = events[static_cast<std::size_t>(e)];
+                const std::string uid = event.kindName ? CalendarUid(row.Cell(0), first + i, *event.kindName)
+                                                       : CalendarUid(row.Cell(0), first + i);
+                icalproperty_set_uid(event.uid, uid.c_str());
+                sink(AsText(event.event.get()));
             }
         }
-        counts.events += written;
-        counts.skipped += count - written;
-        counts.beyondLimit += count - written;
+        const std::int64_t written = wholeRows * perRow + lastRowEvents;
+        counts.events += static_cast<int>(written);
+        // The TÜV/HU's event, where there is one, is a row's first.
+        const std::int64_t rowsWithTuev = due ? wholeRows + (lastRowEvents > 0 ? 1 : 0) : 0;
+        counts.skipped += static_cast<int>(count - rowsWithTuev);
+        if (due)
+            counts.beyondLimit += static_cast<int>(count - rowsWithTuev);
+        const std::int64_t furtherReadable = (perRow - (due ? 1 : 0)) * count;
+        const std::int64_t furtherWritten = written - rowsWithTuev;
+        counts.skippedDeadlines += unreadable * count + furtherReadable - furtherWritten;
     });
 
     sink(std::string_view(frame).substr(endLine));

@@ -1,6 +1,8 @@
 // The table export for spreadsheets: CSV with a byte order mark.
 #include "csv_export.h"
 
+#include "deadline_kinds.h"
+
 #include "platform/cp1252.h"
 #include "platform/safe_save.h"
 
@@ -13,25 +15,19 @@ namespace {
 
 constexpr char kSeparator = ';';
 constexpr std::string_view kRecordEnd = "\r\n";
-// The columns the register knows: plate, vehicle, due date.
-constexpr std::int32_t kColumns = 3;
-constexpr std::int32_t kDueColumn = 2;
-
 bool StartsFormula(char c)
 {
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
-// The record of one row: its three cells, the due date in column 2 written
-// as `due` says.
-std::string Record(const TableRow& row, bool exportDue)
+// The record of one row: each of its `columns` cells as ExportedCell gives it.
+std::string Record(const TableRow& row, std::int32_t columns, bool header)
 {
     std::string record;
-    for (std::int32_t c = 0; c < kColumns; ++c) {
+    for (std::int32_t c = 0; c < columns; ++c) {
         if (c > 0)
             record += kSeparator;
-        const std::string cell = c == kDueColumn && exportDue ? ExportedDueDate(row.Cell(c)) : std::string(row.Cell(c));
-        record += CsvField(Cp1252ToUtf8(GuardedCell(cell)));
+        record += CsvField(Cp1252ToUtf8(GuardedCell(ExportedCell(row.Cell(c), c, header))));
     }
     record += kRecordEnd;
     return record;
@@ -81,6 +77,17 @@ std::string ExportedDueDate(std::string_view dueText)
     return text;
 }
 
+std::string ExportedCell(std::string_view cell, std::int32_t column, bool header)
+{
+    if (column < TuevColumn)
+        return std::string(cell);
+    if (header)
+        return column == TuevColumn ? std::string(cell) : KindOfHeader(cell).name;
+    if (column > TuevColumn && !StateOfDeadlineCell(cell, YearMonth{}))
+        return {};
+    return ExportedDueDate(cell);
+}
+
 std::string CsvField(std::string_view utf8)
 {
     if (utf8.find_first_of(";\"\r\n") == std::string_view::npos)
@@ -100,14 +107,15 @@ TableExport WriteTable(const VehicleTable& table, const std::function<void(std::
 {
     sink(kUtf8Bom);
     // The header row is written as it stands: its "TÜV/HU" is no date.
-    sink(Record(table.Row(0), false));
+    const std::int32_t columns = std::max(table.ColCount(), FirstKindColumn);
+    sink(Record(table.Row(0), columns, true));
 
     TableExport counts;
     const std::int64_t limit = std::max<std::int64_t>(maxRows, 0);
     table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& row) {
         const std::int64_t written = std::min<std::int64_t>(count, limit - counts.vehicles);
         if (written > 0) {
-            const std::string record = Record(row, true);
+            const std::string record = Record(row, columns, false);
             for (std::int64_t i = 0; i < written; ++i)
                 sink(record);
         }

@@ -4,8 +4,11 @@
 // a byte order mark, ";" between fields, CR LF after every record. A field is
 // quoted where it holds ";", a double quote, CR or LF. The first record is the
 // register's header row, then every vehicle in the table's order, in the
-// columns plate, vehicle and due date; a due date that names a calendar month
-// is written as the spreadsheet user writes it, "03/2027".
+// columns plate, vehicle and due date, and one column for each further kind
+// of deadline (deadline_kinds.h), headed by the kind's name ("SP", without its
+// interval); a due date that names a calendar month is written as the
+// spreadsheet user writes it, "03/2027", and a blank further cell (the
+// deadline does not apply) is left empty.
 //
 // A cell that a spreadsheet would take for a formula (one beginning with "=",
 // "+", "-" or "@", or with a Tab or CR) gets a leading "'" (the usual guard
@@ -58,6 +61,12 @@ std::optional<YearMonth> OwnDueDate(std::string_view dueText);
 // register's own form ("2027/03") with a month of 1 .. 12; any other text as
 // it stands.
 std::string ExportedDueDate(std::string_view dueText);
+
+// A cell of column `column` as the export writes it (Windows-1252, before the
+// formula guard): plate and vehicle as they stand; in the header row the
+// TÜV/HU's as it stands and a further kind's name; below it the due dates as
+// ExportedDueDate gives them, a blank further cell empty.
+std::string ExportedCell(std::string_view cell, std::int32_t column, bool header);
 
 // One field (UTF-8) as it goes into the file: quoted by RFC 4180 where it
 // holds ";", a double quote, CR or LF.

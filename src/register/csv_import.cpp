@@ -146,14 +146,59 @@ std::string VehicleText(const std::vector<std::string>& fields, const std::vecto
     return vehicle;
 }
 
+// A row's cells of the further kinds: each date read as the TÜV/HU's, blank
+// where the file's cell is empty or cannot be read; those are named in the
+// import's list of dates left blank.
+std::vector<std::string> FurtherDates(const std::vector<std::string>& fields, TableImport& import, std::int64_t line,
+                                      YearMonth today)
+{
+    std::vector<std::string> dates;
+    for (const ImportedKind& kind : import.kinds) {
+        const std::string_view text = TrimmedUtf8(UnguardedCell(CellAt(fields, kind.column)));
+        const ImportedDate date = text.empty() ? ImportedDate{} : ReadImportedDate(text, today);
+        if (!text.empty() && date.due.empty()) {
+            if (import.blankedDates.size() < kMaxKeptReasons)
+                import.blankedDates.push_back("Zeile " + std::to_string(line) + ": " + Cp1252ToUtf8(kind.kind.name) +
+                                              " " + Quoted(Shortened(text)) + " nicht lesbar" +
+                                              (date.doubt.empty() ? "" : ": " + date.doubt) + ", bleibt leer");
+            ++import.blanked;
+        }
+        dates.push_back(date.due.empty() ? " " : date.due);
+    }
+    return dates;
+}
+
+// Lines for a message: the first `shown` of `lines`, then "und N weitere"
+// for the rest of `total`.
+std::string ListedLines(const std::vector<std::string>& lines, std::int64_t total, std::size_t shown)
+{
+    std::string text;
+    const std::size_t listed = std::min(shown, lines.size());
+    for (std::size_t i = 0; i < listed; ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    if (total > static_cast<std::int64_t>(listed))
+        text += "\nund " + std::to_string(total - static_cast<std::int64_t>(listed)) + " weitere";
+    return text;
+}
+
+std::string DateFormsLine()
+{
+    return "\nLesbar sind F\xC3\xA4lligkeiten wie " + std::string(ImportedDateForms()) + ".";
+}
+
 }  // namespace
 
 TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& table, std::string_view name,
                                  YearMonth today)
 {
-    const ImportColumns columns = ChooseImportColumns(cells, today);
+    const ImportColumns columns = ChooseImportColumns(cells, today, &table);
     TableImport result;
     result.columns = columns.described;
+    result.kinds = columns.kinds;
+    result.kindsNoRoom = columns.kindsNoRoom;
 
     // Each plate with the line where it first stands in the file, 0 for the
     // register.
@@ -221,6 +266,8 @@ TableImport ReadTableImportCells(const TableCells& cells, const VehicleTable& ta
             Refuse(name, "hat mehr als " + std::to_string(kMaxImportRows) + " Fahrzeuge.");
         } else {
             result.rows.push_back({plate, std::move(held[1]), due.due});
+            if (!result.kinds.empty())
+                result.further.push_back(FurtherDates(fields, result, line, today));
         }
     }
 
@@ -292,17 +339,17 @@ TableImport ImportTableFile(const std::string& path, const VehicleTable& table)
 
 std::string ReasonLines(const TableImport& import, std::size_t shown)
 {
-    std::string lines;
-    const std::size_t listed = std::min(shown, import.reasons.size());
-    for (std::size_t i = 0; i < listed; ++i) {
-        if (i > 0)
-            lines += '\n';
-        lines += import.reasons[i];
-    }
-    if (import.leftOut > static_cast<std::int64_t>(listed))
-        lines += "\nund " + std::to_string(import.leftOut - static_cast<std::int64_t>(listed)) + " weitere";
+    std::string lines = ListedLines(import.reasons, import.leftOut, shown);
     if (import.unreadDates)
-        lines += "\nLesbar sind F\xC3\xA4lligkeiten wie " + std::string(ImportedDateForms()) + ".";
+        lines += DateFormsLine();
+    return lines;
+}
+
+std::string BlankedDateLines(const TableImport& import, std::size_t shown)
+{
+    std::string lines = ListedLines(import.blankedDates, import.blanked, shown);
+    if (import.blanked > 0)
+        lines += DateFormsLine();
     return lines;
 }
 
@@ -314,6 +361,34 @@ void AppendImportedRows(VehicleTable& table, const std::vector<ImportedRow>& row
         for (std::int32_t c = 0; c < 3; ++c)
             table.SetCell(c, r, row[static_cast<std::size_t>(c)]);
         ++r;
+    }
+}
+
+void AppendImport(VehicleTable& table, const TableImport& import)
+{
+    // The column of each of the import's kinds in the table; none where the
+    // table has no room for it.
+    std::vector<std::optional<std::int32_t>> columns;
+    for (const ImportedKind& kind : import.kinds) {
+        std::optional<std::int32_t> column = KindColumn(table, kind.kind.name);
+        if (!column && FurtherKinds(table).size() < static_cast<std::size_t>(MostKinds)) {
+            AddKindColumn(table, kind.kind);
+            column = table.ColCount() - 1;
+        }
+        columns.push_back(column);
+    }
+    const std::int32_t first = table.RowCount();
+    AppendImportedRows(table, import.rows);
+    for (std::size_t i = 0; i < import.rows.size(); ++i) {
+        const std::int32_t r = first + static_cast<std::int32_t>(i);
+        for (std::int32_t c = FirstKindColumn; c < table.ColCount(); ++c)
+            table.SetCell(c, r, " ");
+        if (i >= import.further.size())
+            continue;
+        for (std::size_t k = 0; k < columns.size() && k < import.further[i].size(); ++k) {
+            if (columns[k])
+                table.SetCell(*columns[k], r, import.further[i][k]);
+        }
     }
 }
 

@@ -14,6 +14,11 @@
 //    ("03/04/2027") is refused with its reason, never guessed;
 //  - plates in any case and with any blanks: "x-du 1" and "X-DU  1" are the
 //    plate "X-DU 1", which is how an imported plate is stored.
+//  - further deadlines (deadline_kinds.h) from the columns whose header names
+//    a kind (import_kinds.h), their due months read as the TÜV/HU's and an
+//    empty cell "does not apply"; a kind the register lacks is added with
+//    the vehicles. A further date that cannot be read leaves its cell blank
+//    and is named with its line, but does not keep the vehicle out.
 //
 // A record that cannot become a vehicle is left out with its reason, named by
 // the line of the file where it starts: a plate already in the register
@@ -24,6 +29,7 @@
 #pragma once
 
 #include "due_date.h"
+#include "import_kinds.h"
 #include "platform/errors.h"
 #include "table_cells.h"
 #include "vehicle_table.h"
@@ -68,6 +74,20 @@ struct TableImport {
     // Which column of the file went where, UTF-8, one line for each of
     // plate, vehicle and due date: "Fahrzeug ← „Marke“ + „Modell“".
     std::vector<std::string> columns;
+    // The further kinds read, in the file's order; `added` for those the
+    // register does not have yet.
+    std::vector<ImportedKind> kinds;
+    // Kinds the file names that are not read: the register has room for no
+    // more (UTF-8).
+    std::vector<std::string> kindsNoRoom;
+    // further[i] holds the cells of rows[i] for each of `kinds`: "2027/03",
+    // or " " where the deadline does not apply. Empty without kinds.
+    std::vector<std::vector<std::string>> further;
+    // Further dates that could not be read and are left blank, UTF-8:
+    // "Zeile 6: SP „13/2027“ nicht lesbar, bleibt leer". Only the first
+    // kMaxKeptReasons; `blanked` counts them all.
+    std::vector<std::string> blankedDates;
+    std::int64_t blanked = 0;
 };
 
 // Reads the bytes of a table file. `name` names the file in messages (UTF-8);
@@ -99,7 +119,16 @@ TableImport ImportTableFile(const std::string& path, const VehicleTable& table);
 // could not be read.
 std::string ReasonLines(const TableImport& import, std::size_t shown = 10);
 
+// The further dates left blank as lines for a message, as ReasonLines lists
+// the reasons.
+std::string BlankedDateLines(const TableImport& import, std::size_t shown = 10);
+
 // Appends the rows at the end of the table, below its last row.
 void AppendImportedRows(VehicleTable& table, const std::vector<ImportedRow>& rows);
+
+// Appends the import's rows with their further deadlines: a kind the table
+// lacks is added first (while it has room, MostKinds), and each new row's
+// cells of the kinds the file does not hold are " ".
+void AppendImport(VehicleTable& table, const TableImport& import);
 
 }  // namespace wagenuhr

@@ -231,7 +231,7 @@ bool HoldsDate(const std::vector<std::string>& record, YearMonth today)
     });
 }
 
-ImportColumns ChooseImportColumns(const TableCells& cells, YearMonth today)
+ImportColumns ChooseImportColumns(const TableCells& cells, YearMonth today, const VehicleTable* table)
 {
     ImportColumns columns;
     std::size_t looked = 0;
@@ -253,7 +253,22 @@ ImportColumns ChooseImportColumns(const TableCells& cells, YearMonth today)
             named.push_back(NameOfHeader(cell));
         if (!IsHeader(named, filled))
             continue;
+        std::vector<ImportedKind> kinds;
+        std::vector<std::string> noRoom;
+        if (table != nullptr) {
+            // Only a column that names none of the three can be a kind's.
+            std::vector<bool> candidate;
+            for (const Named& n : named)
+                candidate.push_back(n.kind == Kind::Other || n.kind == Kind::Unknown);
+            kinds = ChooseImportKinds(record, *table, candidate, noRoom);
+            for (std::size_t c = 0; c < record.size(); ++c) {
+                if (candidate[c] && KindOfImportHeader(record[c], *table))
+                    named[c].kind = Kind::Other;
+            }
+        }
         columns = ColumnsOfHeader(named);
+        columns.kinds = std::move(kinds);
+        columns.kindsNoRoom = std::move(noRoom);
         columns.header = true;
         columns.headerRecord = r;
         break;

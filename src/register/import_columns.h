@@ -14,11 +14,15 @@
 //    "letzte", "durchgeführt") nor another deadline ("SP", "UVV", "Tacho" …).
 // A column the header does not name keeps its place among the first three
 // where no named column stands; without a header the first three columns are
-// plate, vehicle and due date.
+// plate, vehicle and due date. Given the register, a column that names one of
+// its further kinds, a usual kind or a kind with its interval (import_kinds.h)
+// is that kind's, and never the due date's.
 #pragma once
 
 #include "due_date.h"
+#include "import_kinds.h"
 #include "table_cells.h"
+#include "vehicle_table.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +41,11 @@ struct ImportColumns {
     // Which column of the file went where, UTF-8, e.g.
     // "Fahrzeug ← „Marke“ + „Modell“"; one line for each of the three.
     std::vector<std::string> described;
+    // The further kinds' columns, in the file's order (given the register).
+    std::vector<ImportedKind> kinds;
+    // Kinds the header names that are not read, for the register has room
+    // for no more (UTF-8).
+    std::vector<std::string> kindsNoRoom;
 };
 
 // How many non-empty records are looked at for the header.
@@ -44,7 +53,8 @@ inline constexpr std::size_t kHeaderSearchRecords = 10;
 
 // The columns for `cells`. A record holding a due date is no header;
 // `today` places its two-digit years.
-ImportColumns ChooseImportColumns(const TableCells& cells, YearMonth today);
+// `table`, where given, is the register the kinds are looked up in.
+ImportColumns ChooseImportColumns(const TableCells& cells, YearMonth today, const VehicleTable* table = nullptr);
 
 // Whether a cell of the record holds a due date (a day number aside).
 bool HoldsDate(const std::vector<std::string>& record, YearMonth today);

@@ -1,6 +1,8 @@
 // The register as an .xlsx workbook.
 #include "xlsx_export.h"
 
+#include "deadline_kinds.h"
+
 #include "platform/cp1252.h"
 #include "platform/errors.h"
 #include "platform/safe_save.h"
@@ -19,10 +21,10 @@ namespace {
 
 // The longest text a cell of a spreadsheet holds.
 constexpr std::size_t kMaxCellBytes = 32767;
-constexpr std::int32_t kColumns = 3;
-constexpr std::int32_t kDueColumn = 2;
-// The columns' widths, in characters.
-constexpr double kWidths[kColumns] = {16, 36, 10};
+// The columns' widths, in characters: plate, vehicle, and the due months of
+// the TÜV/HU and the further kinds.
+constexpr double kWidths[] = {16, 36};
+constexpr double kMonthWidth = 10;
 
 // A private folder of the temporary files, removed with them.
 class TempFolder {
@@ -65,7 +67,8 @@ std::string CellText(std::string_view cp1252)
 
 class Sheet {
 public:
-    Sheet(const std::string& file, const std::string& tempFolder, const std::string& path) : path_(path)
+    Sheet(const std::string& file, const std::string& tempFolder, const std::string& path, std::int32_t columns)
+        : path_(path)
     {
         lxw_workbook_options options{};
         // Each row goes to the file as it is written, in a temporary file of
@@ -82,8 +85,11 @@ public:
         // The slash escaped: shown as it stands, not as the locale's date
         // separator ("03.2027" in German).
         format_set_num_format(month_, "MM\\/YYYY");
-        for (lxw_col_t c = 0; c < kColumns; ++c)
-            Check(worksheet_set_column(sheet_, c, c, kWidths[c], c == kDueColumn ? month_ : nullptr));
+        for (std::int32_t c = 0; c < columns; ++c) {
+            const auto column = static_cast<lxw_col_t>(c);
+            Check(worksheet_set_column(sheet_, column, column, c < TuevColumn ? kWidths[c] : kMonthWidth,
+                                       c < TuevColumn ? nullptr : month_));
+        }
     }
     ~Sheet()
     {
@@ -131,21 +137,24 @@ TableExport ExportWorkbook(const VehicleTable& table, const std::string& path, s
     const std::string file = folder.Path() + "/Fahrzeuge.xlsx";
     TableExport counts;
     {
-        Sheet sheet(file, folder.Path(), path);
-        // The header row as it stands: its "TÜV/HU" is no date.
-        for (std::int32_t c = 0; c < kColumns; ++c)
-            sheet.Text(0, static_cast<lxw_col_t>(c), table.Row(0).Cell(c));
+        const std::int32_t columns = std::max(table.ColCount(), FirstKindColumn);
+        Sheet sheet(file, folder.Path(), path, columns);
+        // The header row as the CSV's: its "TÜV/HU" is no date, a further
+        // kind's cell its name.
+        for (std::int32_t c = 0; c < columns; ++c)
+            sheet.Text(0, static_cast<lxw_col_t>(c), ExportedCell(table.Row(0).Cell(c), c, true));
         const std::int64_t limit = std::clamp<std::int64_t>(maxRows, 0, LXW_ROW_MAX - 1);
         lxw_row_t row = 1;
         table.ForEachRun(1, [&](std::int32_t, std::int32_t count, const TableRow& cells) {
             const std::int64_t written = std::min<std::int64_t>(count, limit - counts.vehicles);
             for (std::int64_t i = 0; i < written; ++i, ++row) {
-                for (std::int32_t c = 0; c < kColumns; ++c) {
-                    const std::optional<YearMonth> due = c == kDueColumn ? OwnDueDate(cells.Cell(c)) : std::nullopt;
+                for (std::int32_t c = 0; c < columns; ++c) {
+                    const std::string_view cell = cells.Cell(c);
+                    const std::optional<YearMonth> due = c >= TuevColumn ? OwnDueDate(cell) : std::nullopt;
                     if (due)
                         sheet.Month(row, static_cast<lxw_col_t>(c), *due);
-                    else
-                        sheet.Text(row, static_cast<lxw_col_t>(c), cells.Cell(c));
+                    else if (c <= TuevColumn || StateOfDeadlineCell(cell, YearMonth{}))
+                        sheet.Text(row, static_cast<lxw_col_t>(c), cell);
                 }
             }
             counts.vehicles += std::max<std::int64_t>(written, 0);

@@ -1,10 +1,12 @@
 // The register as an Excel workbook (.xlsx), written with libxlsxwriter.
 //
 // One sheet "Fahrzeuge": the register's header row, then every vehicle in
-// the table's order. The plate and the vehicle are text cells, so that a
-// plate "007" keeps its zeros and nothing in them is ever taken for a
-// formula; a due date of the register's own form ("2027/03") is a date cell
-// (the first of its month) shown "MM/YYYY" (03/2027), so that the spreadsheet sorts and
+// the table's order, in the columns of the CSV export (csv_export.h): a
+// further kind headed by its name, its blank cells empty. The plate and the
+// vehicle are text cells, so that a plate "007" keeps its zeros and nothing
+// in them is ever taken for a formula; a due date (the TÜV/HU's or a further
+// kind's) of the register's own form ("2027/03") is a date cell (the first of
+// its month) shown "MM/YYYY" (03/2027), so that the spreadsheet sorts and
 // filters by it; any other due text stays text. A cell longer than a
 // spreadsheet's cell holds (32,767) is cut there.
 #pragma once

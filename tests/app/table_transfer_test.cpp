@@ -85,6 +85,11 @@ void Run(StartedForm& s, const QString& entry, int boxes)
 }
 
 const QString Export = QStringLiteral("Als &Tabelle exportieren …");
+const QString Calendar = QStringLiteral("Als &Kalender exportieren …");
+
+// A register with the further kinds SP and UVV; M-2's SP cannot be read.
+const QByteArray WithKinds("3\r\n5\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\",\"UVV (12 Monate)\"\r\n"
+                           "\"B-SP 1\",Lkw,2027/03,2027/01,\" \"\r\nM-2,Bus,2027/04,13/2027,2027/05\r\n");
 const QString Import = QStringLiteral("Aus Tabelle &importieren …");
 
 }  // namespace
@@ -101,6 +106,8 @@ private slots:
     void refusedImportShowsTheErrorBox();
     void importAfterTheFileChangedAsksBeforeOverwriting();
     void cancelledDialogsDoNothing();
+    void kindsGoOutToTheCalendarAndTheTable();
+    void importReadsAndAddsKinds();
 
 private:
     QString Home(const QString& name) const { return QDir(home_.path()).filePath(name); }
@@ -309,6 +316,59 @@ void TableTransferTest::cancelledDialogsDoNothing()
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
     QCOMPARE(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden), before);
     QCOMPARE(s.rig.ReadData(), TwoVehicles);
+}
+
+void TableTransferTest::kindsGoOutToTheCalendarAndTheTable()
+{
+    StartedForm s(WithKinds);
+    // Files of their own: the dialog would ask before replacing another
+    // test's.
+    {
+        FileDialogAnswer dialog(Home(QStringLiteral("Fristen.ics")));
+        s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+        Run(s, Calendar, 1);
+    }
+    QCOMPARE(s.rig.boxes.SeenTexts(),
+             QStringList{QStringLiteral("Kalender gespeichert: 4 Termine, 1 weitere Frist ausgelassen.")});
+    const QByteArray ics = ReadFile(Home(QStringLiteral("Fristen.ics")));
+    QVERIFY(ics.contains("SUMMARY:SP fällig: B-SP 1 (Lkw)"));
+    QVERIFY(ics.contains("SUMMARY:UVV fällig: M-2 (Bus)"));
+    QVERIFY(!ics.contains("SP fällig: M-2"));
+
+    FileDialogAnswer dialog(Home(QStringLiteral("Fristen.csv")));
+    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    Run(s, Export, 2);
+    QCOMPARE(ReadFile(Home(QStringLiteral("Fristen.csv"))),
+             QByteArray("\xEF\xBB\xBFKennzeichen;Fahrzeug;T\xC3\x9CV/HU;SP;UVV\r\n"
+                        "B-SP 1;Lkw;03/2027;01/2027;\r\n"
+                        "M-2;Bus;04/2027;13/2027;05/2027\r\n"));
+    QCOMPARE(s.rig.ReadData(), WithKinds);
+}
+
+void TableTransferTest::importReadsAndAddsKinds()
+{
+    StartedForm s(WithKinds);
+    const QString path = Home(QStringLiteral("Kinds.csv"));
+    WriteFile(path, "Kennzeichen;Fahrzeug;HU;uvv;Tacho;Notiz\r\nC-3;Dritter;05/2028;06/2028;2029-01;x\r\n"
+                    "D-4;Vierter;06/2028;14/2028;;y\r\n");
+    FileDialogAnswer dialog(path);
+    s.rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("&Ja")));
+    Run(s, Import, 1);
+    QCOMPARE(s.rig.boxes.Seen().front().text,
+             QStringLiteral("2 Fahrzeuge aus „%1“ werden der Liste hinzugefügt.\n\n"
+                            "Gelesen aus den Spalten:\nKennzeichen ← „Kennzeichen“\nFahrzeug ← „Fahrzeug“\nTÜV/HU ← „HU“\n"
+                            "Weitere Fristen: UVV, Tacho (neu)\n\n"
+                            "1 Frist bleibt leer:\nZeile 3: UVV „14/2028“ nicht lesbar, bleibt leer\n"
+                            "Lesbar sind Fälligkeiten wie 03/2027, 03.27, 15.03.2027, 15.03.27, 2027-03-15, 3/15/2027, "
+                            "März 2027, Mar-27 und Tageszahlen wie 46446.\n\nHinzufügen und speichern?")
+                 .arg(path));
+    QCOMPARE(s.rig.ReadData(),
+             QByteArray("5\r\n6\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\",\"UVV (12 Monate)\","
+                        "\"Tacho (24 Monate)\"\r\n"
+                        "\"B-SP 1\",Lkw,2027/03,2027/01,\" \",\" \"\r\nM-2,Bus,2027/04,13/2027,2027/05,\" \"\r\n"
+                        "C-3,Dritter,2028/05,\" \",2028/06,2029/01\r\nD-4,Vierter,2028/06,\" \",\" \",\" \"\r\n"));
+    QCOMPARE(s.form->StringGrid1->RowCount(), 5);
+    QCOMPARE(s.form->StringGrid1->model()->columnCount(), 6);
 }
 
 QTEST_MAIN(TableTransferTest)

@@ -389,6 +389,131 @@ TEST(CalendarExport, UidOfAPlateIsPinned)
     EXPECT_EQ(events[0].uid, "07d3d187041701e2@wagenuhr");
 }
 
+// A register with further kinds after the TÜV/HU.
+const std::vector<std::string> kKindsHeader = {"Kennzeichen", "Fahrzeug", "T\xDCV/HU", "SP (6 Monate)",
+                                               "Feuerl\xF6scher (24 Monate)"};
+
+VehicleTable KindsRegister(test::Rows rows, std::vector<std::string> header = kKindsHeader)
+{
+    rows.insert(rows.begin(), std::move(header));
+    return MakeTable(rows);
+}
+
+std::vector<std::string> Summaries(const std::vector<Event>& events)
+{
+    std::vector<std::string> summaries;
+    for (const Event& e : events)
+        summaries.push_back(e.summary);
+    return summaries;
+}
+
+// Each filled further cell is an event of its own, named by its kind; a
+// blank one is none, an unreadable one is left out and counted; the TÜV/HU's
+// event stays exactly as in a register without kinds.
+TEST(CalendarExport, EachFurtherDeadlineIsAnEventNamedByItsKind)
+{
+    const VehicleTable table = KindsRegister({
+        {"B-SP 1", "Lkw", "2027/03", "2026/12", " "},
+        {"M-X 2", "Bus", "2027/13", "2027/01", "2028/02"},
+        {"K-Y 3", "Kombi", "2026/05", "", "13/2027"},
+        {"Z 4", "Alt", "2026/06", "3001/01", "2027/00"},
+    });
+    CalendarExport counts;
+    const std::vector<Event> events = ReadEvents(Text(table, counts));
+    EXPECT_EQ(Summaries(events), (std::vector<std::string>{
+                                     "TÜV/HU fällig: B-SP 1 (Lkw)",
+                                     "SP fällig: B-SP 1 (Lkw)",
+                                     "SP fällig: M-X 2 (Bus)",
+                                     "Feuerlöscher fällig: M-X 2 (Bus)",
+                                     "TÜV/HU fällig: K-Y 3 (Kombi)",
+                                     "TÜV/HU fällig: Z 4 (Alt)",
+                                 }));
+    EXPECT_EQ(counts.events, 6);
+    EXPECT_EQ(counts.skipped, 1);
+    EXPECT_EQ(counts.beyondLimit, 0);
+    EXPECT_EQ(counts.skippedDeadlines, 3);
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[1].start, AllDay(2026, 12, 1));
+    EXPECT_EQ(events[1].end, AllDay(2026, 12, 2));
+    EXPECT_EQ(events[1].alarmDescription, "SP fällig: B-SP 1 (Lkw)");
+    EXPECT_EQ(events[1].alarmTriggerSeconds, -14 * 24 * 60 * 60);
+    EXPECT_EQ(events[3].start, AllDay(2028, 2, 1));
+
+    // The TÜV/HU keeps the UID it has without kinds; each kind has its own.
+    EXPECT_EQ(events[0].uid, CalendarUid("B-SP 1", 0));
+    EXPECT_EQ(events[0].uid, ReadEvents(Text(Register({{"B-SP 1", "Lkw", "2027/03"}})))[0].uid);
+    EXPECT_EQ(events[1].uid, CalendarUid("B-SP 1", 0, "SP"));
+    EXPECT_EQ(events[3].uid, CalendarUid("M-X 2", 0, "Feuerl\xF6scher"));
+    const std::vector<std::string> uids = Uids(events);
+    EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), uids.size());
+}
+
+// A kind's UID belongs to the vehicle and the kind's name: another interval,
+// another place of its column or a new kind beside it keeps it, so that a
+// calendar importing the next export updates the event.
+TEST(CalendarExport, AKindsUidStaysWhenItsIntervalOrColumnChanges)
+{
+    const std::vector<Event> first = ReadEvents(Text(KindsRegister({
+        {"B-SP 1", "Lkw", "2027/03", "2026/12", "2028/01"},
+        {"B-SP 1", "Lkw", "2027/03", "2026/12", "2028/01"},
+    })));
+    const std::vector<Event> later = ReadEvents(Text(KindsRegister(
+        {
+            {"B-SP 1", "Lkw", "2027/03", "2027/01", "2027/06", "2028/01"},
+            {"B-SP 1", "Lkw", "2027/03", "2026/12", " ", "2028/01"},
+        },
+        {"Kennzeichen", "Fahrzeug", "T\xDCV/HU", "Feuerl\xF6scher", "UVV (12 Monate)", "SP (3 Monate)"})));
+    ASSERT_EQ(first.size(), 6u);
+    ASSERT_EQ(later.size(), 7u);
+    const auto uidOf = [](const std::vector<Event>& events, const std::string& summary, std::size_t nth) {
+        std::size_t seen = 0;
+        for (const Event& e : events) {
+            if (e.summary == summary && seen++ == nth)
+                return e.uid;
+        }
+        return std::string("<none>");
+    };
+    for (const std::string summary : {"TÜV/HU fällig: B-SP 1 (Lkw)", "SP fällig: B-SP 1 (Lkw)",
+                                      "Feuerlöscher fällig: B-SP 1 (Lkw)"}) {
+        for (std::size_t nth = 0; nth < 2; ++nth) {
+            SCOPED_TRACE(summary + " " + std::to_string(nth));
+            EXPECT_NE(uidOf(first, summary, nth), "<none>");
+            EXPECT_EQ(uidOf(first, summary, nth), uidOf(later, summary, nth));
+        }
+    }
+    // Equal rows give different UIDs for each kind too.
+    EXPECT_NE(uidOf(first, "SP fällig: B-SP 1 (Lkw)", 0), uidOf(first, "SP fällig: B-SP 1 (Lkw)", 1));
+}
+
+// Pinned as the TÜV/HU's: FNV-1a of "AB-CD 123", NUL, "0", NUL, "SP".
+TEST(CalendarExport, UidOfAKindIsPinned)
+{
+    EXPECT_EQ(CalendarUid("AB-CD 123", 0, "SP"), "ee6bd808cb0e460d@wagenuhr");
+}
+
+// The limit counts every event: the run's last row written gets only the
+// events that still fit, the TÜV/HU's first.
+TEST(CalendarExport, TheLimitCountsTheFurtherDeadlinesEvents)
+{
+    VehicleTable table = KindsRegister({{"A", "B", "2027/03", "2027/04", "2027/05"}});
+    table.SetRowCount(2'000'000'001);
+    std::vector<RowRun> runs = table.TakeRuns(1);
+    ASSERT_FALSE(runs.empty());
+    TableRow row = runs.front().row;
+    runs = {RowRun{2'000'000'000, row}};
+    table.PutRuns(std::move(runs));
+
+    CalendarExport counts;
+    const std::vector<Event> events = ReadEvents(Text(table, counts, FixedStamp(7)));
+    EXPECT_EQ(counts.events, 7);
+    EXPECT_EQ(counts.skipped, 2'000'000'000 - 3);
+    EXPECT_EQ(counts.beyondLimit, 2'000'000'000 - 3);
+    EXPECT_EQ(counts.skippedDeadlines, std::int64_t{2} * 2'000'000'000 - 4);
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[6].uid, CalendarUid("A", 2));
+    EXPECT_EQ(events[5].uid, CalendarUid("A", 1, "Feuerl\xF6scher"));
+}
+
 // A run of equal rows stands for many rows at no cost; the export stops at
 // its limit and counts what it left out.
 TEST(CalendarExport, ARunOfTwoBillionRowsStopsAtTheLimit)
@@ -629,6 +754,41 @@ TEST_F(Khal, ImportsTheEventsAndUpdatesThemOnTheNextImport)
                           "TÜV/HU fällig: M-Ü 1 (Käfer, groß; \"alt\" \\ Ende €)|2029-03-01|2029-03-01|" + first,
                       }));
     EXPECT_EQ(StoredEvents(), 3u);
+}
+
+// A register with further kinds: each deadline is an event of khal's, and the
+// next export after a deadline is done moves that one event.
+TEST_F(Khal, ImportsEachDeadlineAndUpdatesItOnTheNextImport)
+{
+    test::Rows rows = {
+        {"B-SP 1", "Lkw", "2027/03", "2026/12", " "},
+        {"M-\xDC 1", "Bus", "2027/13", "2027/01", "2028/02"},
+    };
+    const std::string file = dir_.File("Fahrzeuge.ics");
+    ExportCalendar(KindsRegister(rows), file, FixedStamp());
+    Import(file);
+    const std::string tuev = CalendarUid("B-SP 1", 0);
+    const std::string sp = CalendarUid("B-SP 1", 0, "SP");
+    const std::string busSp = CalendarUid("M-\xDC 1", 0, "SP");
+    const std::string busFire = CalendarUid("M-\xDC 1", 0, "Feuerl\xF6scher");
+    EXPECT_EQ(List(), (std::vector<std::string>{
+                          "SP fällig: B-SP 1 (Lkw)|2026-12-01|2026-12-01|" + sp,
+                          "SP fällig: M-Ü 1 (Bus)|2027-01-01|2027-01-01|" + busSp,
+                          "TÜV/HU fällig: B-SP 1 (Lkw)|2027-03-01|2027-03-01|" + tuev,
+                          "Feuerlöscher fällig: M-Ü 1 (Bus)|2028-02-01|2028-02-01|" + busFire,
+                      }));
+    EXPECT_EQ(StoredEvents(), 4u);
+
+    rows[0][3] = "2027/06";
+    ExportCalendar(KindsRegister(rows), file, FixedStamp());
+    Import(file);
+    EXPECT_EQ(List(), (std::vector<std::string>{
+                          "SP fällig: M-Ü 1 (Bus)|2027-01-01|2027-01-01|" + busSp,
+                          "TÜV/HU fällig: B-SP 1 (Lkw)|2027-03-01|2027-03-01|" + tuev,
+                          "SP fällig: B-SP 1 (Lkw)|2027-06-01|2027-06-01|" + sp,
+                          "Feuerlöscher fällig: M-Ü 1 (Bus)|2028-02-01|2028-02-01|" + busFire,
+                      }));
+    EXPECT_EQ(StoredEvents(), 4u);
 }
 
 }  // namespace

@@ -58,6 +58,23 @@ TEST(TableExport, QuotesLineBreaksAndKeepsTheGridsOrderWithEqualRows)
                               "C;\"'\rz\";02/2021\r\n");
 }
 
+// Every further kind is a column of its own, headed by its name without
+// its interval; its due months are written as the TÜV/HU's, an unreadable
+// one as it stands, a blank one empty.
+TEST(TableExport, WritesEveryKindHeadedByItsNameWithItsDueMonths)
+{
+    const VehicleTable table = MakeTable({
+        {"Kennzeichen", "Fahrzeug", "T\xDCV/HU", "SP (6 Monate)", "Feuerl\xF6scher (24 Monate)", "Leasing; alt",
+         "=UVV"},
+        {"B-SP 1", "Lkw", "2027/03", "2026/12", " ", "2031/01", ""},
+        {"M 2", "Bus", " ", "13/2026", "2028/02", "-", "2027/05"},
+    });
+    EXPECT_EQ(Written(table), "\xEF\xBB\xBF"
+                              "Kennzeichen;Fahrzeug;T\xC3\x9CV/HU;SP;Feuerl\xC3\xB6scher;\"Leasing; alt\";'=UVV\r\n"
+                              "B-SP 1;Lkw;03/2027;12/2026;;01/2031;\r\n"
+                              "M 2;Bus; ;13/2026;02/2028;'-;05/2027\r\n");
+}
+
 TEST(TableExport, StopsAtTheLimitAndCountsTheRest)
 {
     const VehicleTable table = Register({{"A", "a", "2020/01"}, {"B", "b", "2020/02"}, {"B", "b", "2020/02"},

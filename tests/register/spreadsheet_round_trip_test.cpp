@@ -111,5 +111,58 @@ TEST(SpreadsheetRoundTrip, LibreOfficeOpensTheWorkbookWithTheDueMonthsAsDates)
     EXPECT_EQ(cells.rows.back(), (std::vector<std::string>{"007", "alt", "2027/13"}));
 }
 
+// A register with three further kinds: a due month and a blank cell each.
+// Imported into a register without kinds, it comes back as it was: the
+// kinds, headed by name in the file, are added with their usual intervals.
+const Rows kWithKinds = {
+    {"Kennzeichen", "Fahrzeug", "T\xDCV/HU", "SP (6 Monate)", "UVV (12 Monate)", "Tacho (24 Monate)"},
+    {"B-SP 1", "Lkw", "2027/03", "2026/12", " ", "2028/01"},
+    {"M 2", "Bus", "2027/04", " ", "2027/05", " "},
+};
+
+Rows ImportedInto(const std::string& path)
+{
+    VehicleTable table = MakeTable({{"Kennzeichen", "Fahrzeug", "T\xDCV/HU"}});
+    const TableImport import = ImportTableFile(path, table);
+    EXPECT_EQ(import.blanked, 0);
+    AppendImport(table, import);
+    return Cells(table);
+}
+
+TEST(SpreadsheetRoundTrip, TheKindsGoThroughLibreOfficeAndComeBack)
+{
+    if (!HaveSoffice())
+        GTEST_SKIP() << "soffice is not installed";
+    TempDir dir;
+    const std::string csv = dir.File("Fahrzeuge.csv");
+    ExportTable(MakeTable(kWithKinds), csv);
+    const std::string workbook = dir.File("Fahrzeuge.xlsx");
+    ExportWorkbook(MakeTable(kWithKinds), workbook);
+
+    // The CSV as Calc reads it, saved as CSV again: every column, the kinds
+    // by name, the due months as Calc shows them.
+    Convert(dir, csv, "CSV:59,34,76,1", "xlsx", dir.File("fromcsv"));
+    Convert(dir, dir.File("fromcsv/Fahrzeuge.xlsx"), "", "csv:Text - txt - csv (StarCalc):59,34,76,1", dir.File("csv"));
+    const std::string back = dir.File("csv/Fahrzeuge.csv");
+    const std::string bytes = ReadBytes(back);
+    EXPECT_NE(bytes.find("\"Kennzeichen\";\"Fahrzeug\";\"T\xC3\x9CV/HU\";\"SP\";\"UVV\";\"Tacho\""), std::string::npos)
+        << bytes;
+    EXPECT_EQ(ImportedInto(back), kWithKinds);
+
+    // The workbook opened by Calc: the kinds' due months are dates there,
+    // shown "MM/YYYY", and a blank cell empty.
+    Convert(dir, workbook, "", "csv:Text - txt - csv (StarCalc):59,34,76,1", dir.File("shown"));
+    const std::string shown = ReadBytes(dir.File("shown/Fahrzeuge.csv"));
+    EXPECT_NE(shown.find("\"B-SP 1\";\"Lkw\";03/2027;12/2026;;01/2028"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"M 2\";\"Bus\";04/2027;;05/2027;"), std::string::npos) << shown;
+
+    // Saved by Calc as .ods and as .xlsx of its own, each comes back whole.
+    for (const std::string format : {"ods", "xlsx"}) {
+        SCOPED_TRACE(format);
+        Convert(dir, workbook, "", format, dir.File("calc-" + format));
+        EXPECT_EQ(ImportedInto(dir.File("calc-" + format + "/Fahrzeuge." + format)), kWithKinds);
+    }
+}
+
 }  // namespace
 }  // namespace wagenuhr

@@ -58,6 +58,24 @@ TEST(XlsxExport, TheImportTakesBackWhatItExported)
     EXPECT_EQ(import.leftOut, 0);
 }
 
+// The further kinds as the CSV writes them: the header their names, a due
+// month a date cell, a blank cell none at all.
+TEST(XlsxExport, WritesEveryKindHeadedByItsNameWithItsDueMonthsAsDates)
+{
+    TempDir dir;
+    const std::string path = dir.File("Fahrzeuge.xlsx");
+    ExportWorkbook(MakeTable({
+                       {"Kennzeichen", "Fahrzeug", "T\xDCV/HU", "SP (6 Monate)", "UVV", "Tacho (24 Monate)"},
+                       {"B-SP 1", "Lkw", "2027/03", "2026/12", " ", "2028/01"},
+                       {"M 2", "Bus", "2027/04", "13/2026", "2027/05", ""},
+                   }),
+                   path);
+    const TableCells cells = ReadWorkbook(ReadBytes(path), path);
+    EXPECT_EQ(cells.rows, (Rows{{"Kennzeichen", "Fahrzeug", "T\xC3\x9CV/HU", "SP", "UVV", "Tacho"},
+                                {"B-SP 1", "Lkw", "2027-03-01", "2026-12-01", "", "2028-01-01"},
+                                {"M 2", "Bus", "2027-04-01", "13/2026", "2027-05-01"}}));
+}
+
 TEST(XlsxExport, WritesNoMoreThanTheLimit)
 {
     TempDir dir;

@@ -370,7 +370,7 @@ void TForm1::PopupFristErledigtClick(QObject*)
 
 void TForm1::PopupFristHinzufuegenClick(QObject*)
 {
-    if (static_cast<int>(FurtherKinds(StringGrid1->Table()).size()) >= MostKinds)
+    if (StringGrid1->Table().ColCount() - FirstKindColumn >= MostKinds)
         return;
     const std::optional<DeadlineKind> kind = AskKindToAdd(this, StringGrid1->Table());
     if (!kind)

@@ -201,7 +201,9 @@ public:
     PanelControls& Panels();
 
     // The grid's context menu: "B&earbeiten", "&Löschen", "&HU erledigt …",
-    // "Als &Kalender exportieren …", "Als &Tabelle exportieren …",
+    // on a further kind's cell "SP &erledigt …", "Als &Kalender
+    // exportieren …", "F&risten" with "&Frist hinzufügen …" and "Frist
+    // ent&fernen …", "Als &Tabelle exportieren …",
     // "Aus Tabelle &importieren …", "&Drucken …", "&Fällige drucken …",
     // "Als &PDF speichern …", "Fällige als PDF &speichern …".
     QMenu* PopupMenu1;

@@ -203,7 +203,7 @@ void TForm1::CreateKindRows(PanelControls& p)
     constexpr int kRowTop = 120;     // the TÜV/HU's row
     constexpr int kRowStep = 32;     // from one kind's row to the next
     constexpr int kLabelWidth = 86;  // up to the fields
-    const std::vector<DeadlineKind> kinds = FurtherKinds(StringGrid1->Table());
+    const std::vector<DeadlineKind> kinds = KindsInReach(StringGrid1->Table());
     QWidget* before = p.Edit_Jahr;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         KindFields fields;

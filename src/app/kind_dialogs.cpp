@@ -3,6 +3,7 @@
 
 #include "ansi_line_edit.h"
 #include "ansi_text.h"
+#include "kind_fields.h"
 #include "message_boxes.h"
 
 #include <QComboBox>
@@ -141,7 +142,7 @@ std::optional<DeadlineKind> AskKindToAdd(QWidget* parent, const VehicleTable& ta
 
 std::optional<std::int32_t> AskKindToRemove(QWidget* parent, const VehicleTable& table)
 {
-    const std::vector<DeadlineKind> kinds = FurtherKinds(table);
+    const std::vector<DeadlineKind> kinds = KindsInReach(table);
     if (kinds.empty())
         return std::nullopt;
     KindDialog d(parent, QStringLiteral("Frist entfernen"), QStringLiteral("KindToRemove"));

@@ -7,6 +7,8 @@
 
 #include "register/due_date.h"
 
+#include <algorithm>
+
 namespace wagenuhr {
 
 namespace {
@@ -18,9 +20,18 @@ bool IsBlank(std::string_view cell)
 
 }  // namespace
 
+std::vector<DeadlineKind> KindsInReach(const VehicleTable& table)
+{
+    std::vector<DeadlineKind> kinds;
+    const std::int32_t end = std::min(table.ColCount(), FirstKindColumn + MostKinds);
+    for (std::int32_t col = FirstKindColumn; col < end; ++col)
+        kinds.push_back(KindOfHeader(table.Cell(col, 0)));
+    return kinds;
+}
+
 bool KindRowsFollow(const std::vector<KindFields>& rows, const VehicleTable& table)
 {
-    const std::vector<DeadlineKind> kinds = FurtherKinds(table);
+    const std::vector<DeadlineKind> kinds = KindsInReach(table);
     if (kinds.size() != rows.size())
         return false;
     for (std::size_t i = 0; i < kinds.size(); ++i) {

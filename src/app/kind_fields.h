@@ -27,6 +27,11 @@ struct KindFields {
     AnsiLineEdit* Edit_Jahr = nullptr;
 };
 
+// The further kinds the window shows and edits: those of the first
+// MostKinds columns after the TÜV/HU. A file may bring more columns; they are
+// kept as they are.
+std::vector<DeadlineKind> KindsInReach(const VehicleTable& table);
+
 // Whether `rows` are the rows of the table's further kinds, in its columns'
 // order.
 bool KindRowsFollow(const std::vector<KindFields>& rows, const VehicleTable& table);

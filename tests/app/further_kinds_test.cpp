@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 using wagenuhr::TForm1;
@@ -315,6 +316,8 @@ void FurtherKindsTest::entriesFollowTheNumberOfKinds_data()
     QTest::newRow("one") << 1 << true << true;
     QTest::newRow("eleven") << 11 << true << true;
     QTest::newRow("twelve, the most") << 12 << false << true;
+    // A file may bring more; the window deals with the first twelve.
+    QTest::newRow("thirteen from a file") << 13 << false << true;
 }
 
 void FurtherKindsTest::entriesFollowTheNumberOfKinds()
@@ -327,6 +330,7 @@ void FurtherKindsTest::entriesFollowTheNumberOfKinds()
     OpenKindsMenu(*s.form, menu);
     QCOMPARE(menu.enabled.value(QStringLiteral("&Frist hinzufügen …"), !add), add);
     QCOMPARE(menu.enabled.value(QStringLiteral("Frist ent&fernen …"), !remove), remove);
+    QCOMPARE(s.form->Panels().kindFields.size(), static_cast<std::size_t>(std::min(kinds, 12)));
     // With all twelve, no dialog opens, even where the command is reached.
     if (!add) {
         DialogSteps steps({[](QDialog& dialog) { dialog.reject(); }});

@@ -6,14 +6,16 @@
 // register lies where the packaged program keeps it, in a home folder made
 // for the picture.
 //
-//   window_shot OUTPUT.png [info|entry|menu|export|fristen]
+//   window_shot OUTPUT.png [info|entry|menu|export|fristen|fristen-eingabe]
 //
 // "entry" shows the entry panel as "B&earbeiten" opens it, "info" the info
 // panel, "menu" the grid's context menu opened on the vehicle due next
 // month, "export" the file dialog of "Als &Tabelle exportieren …" alone,
 // "fristen" a register with three further kinds (SP, UVV, Tacho), each
-// state among their cells, the columns narrowed to show them all. Qt's
-// own texts (the dialog, the menu's key names) are in the locale's language. The colours are the palette's: with QT_QPA_PLATFORMTHEME=qt6ct and
+// state among their cells, the columns narrowed to show them all,
+// "fristen-eingabe" the entry panel on a register with three further kinds
+// of deadline. Qt's own texts (the dialog, the menu's key names) are in the
+// locale's language. The colours are the palette's: with QT_QPA_PLATFORMTHEME=qt6ct and
 // a dark colour scheme the picture shows the dark theme.
 #include "app/Unit1.h"
 #include "app/vehicle_grid.h"
@@ -50,7 +52,7 @@ int main(int argc, char* argv[])
     wagenuhr::InstallQtTranslations(application);
     QApplication::setApplicationName(QString::fromUtf8(wagenuhr::ApplicationTitle));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_shot OUTPUT.png [info|entry|menu|export|fristen]\n");
+        std::fprintf(stderr, "usage: window_shot OUTPUT.png [info|entry|menu|export|fristen|fristen-eingabe]\n");
         return 2;
     }
     const QString view = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -67,6 +69,14 @@ int main(int argc, char* argv[])
                    "\"B-SP 4\",Transporter,2015/08,2015/8,2016/04,\" \"\r\n"
                    "\"B-SP 5\",Sattelzug,2016/06,2016/01,2016/02,2015/08\r\n"
                    "\"B-SP 6\",Kleinwagen,2017/02,\" \",\" \",\" \"\r\n");
+    else if (view == QLatin1String("fristen-eingabe"))
+        file.write("7\r\n6\r\nKennzeichen,Fahrzeug,T\xDCV/HU,\"SP (6 Monate)\",\"UVV (12 Monate)\",\"Feuerl\xF6scher (24 Monate)\"\r\n"
+                   "\"D-EF 42\",\"Lkw 12 t\",2015/08,2015/09,2016/01,\" \"\r\n"
+                   "\"AB-CD 123\",\"Bus Linie 4\",2015/11,2015/07,2016/03,2016/05\r\n"
+                   "\"B-XY 9\",Kombi,2015/07,\" \",2015/12,\" \"\r\n"
+                   "\"M-UE 4711\",\"Transporter (Firma)\",2016/02,\" \",2015/08,2017/01\r\n"
+                   "\"K-LM 77\",Kleinwagen,2015/03,\" \",\" \",\" \"\r\n"
+                   "\"HH-A 1\",\"Wohnmobil K\xF6nig\",2014/12,\" \",\" \",2016/10\r\n");
     else
         file.write("7\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
                    "\"D-EF 42\",\"Kombi Familie\",2015/08\r\n"
@@ -117,6 +127,11 @@ int main(int argc, char* argv[])
     else if (view == QLatin1String("fristen"))
         // Every column in sight, without the horizontal scroll bar.
         form.StringGrid1->SetColWidths({78, 92, 56, 56, 56, 56});
+    else if (view == QLatin1String("fristen-eingabe")) {
+        // The bus, with a date in each of the three further kinds.
+        form.StringGrid1->SetRow(5);
+        form.BitBtn2Click(form.BitBtn2);
+    }
     QApplication::processEvents();
     QPixmap picture = form.grab();
     if (view == QLatin1String("menu")) {

@@ -4,9 +4,11 @@
 #include "ansi_line_edit.h"
 #include "ansi_text.h"
 #include "clickable.h"
+#include "due_fields.h"
 #include "event_frame.h"
 #include "file_dialogs.h"
 #include "focus_button.h"
+#include "kind_dialogs.h"
 #include "message_boxes.h"
 #include "register_pages.h"
 #include "register_pdf.h"
@@ -40,7 +42,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-#include <cstdio>
+#include <functional>
 #include <initializer_list>
 
 namespace wagenuhr {
@@ -51,22 +53,6 @@ int DueCount = 0;
 bool NewEntry = false;
 
 namespace {
-
-// The month as the format "%.*d" with precision 2 writes it.
-QString TwoDigitMonth(std::int32_t month)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%.*d", 2, month);
-    return QString::fromLatin1(text);
-}
-
-// A year as four digits, zero-filled on the left.
-QString FourDigitYear(int year)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d", year);
-    return QString::fromLatin1(text);
-}
 
 // "1 Termin", "2 Termine": a count with its noun in number.
 QString Counted(int count, const char* one, const char* many)
@@ -155,6 +141,9 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, PopupLoeschen, &QAction::triggered, &TForm1::BitBtn3Click, BitBtn3);
     ConnectHandler(this, PopupHUErledigt, &QAction::triggered, &TForm1::PopupHUErledigtClick);
     ConnectHandler(this, PopupKalender, &QAction::triggered, &TForm1::PopupKalenderClick);
+    ConnectHandler(this, PopupFristErledigt, &QAction::triggered, &TForm1::PopupFristErledigtClick);
+    ConnectHandler(this, PopupFristHinzufuegen, &QAction::triggered, &TForm1::PopupFristHinzufuegenClick);
+    ConnectHandler(this, PopupFristEntfernen, &QAction::triggered, &TForm1::PopupFristEntfernenClick);
     ConnectHandler(this, PopupTabelleExport, &QAction::triggered, &TForm1::PopupTabelleExportClick);
     ConnectHandler(this, PopupTabelleImport, &QAction::triggered, &TForm1::PopupTabelleImportClick);
     ConnectHandler(this, PopupDrucken, &QAction::triggered, &TForm1::PopupDruckenClick);
@@ -198,6 +187,12 @@ void TForm1::CreatePopupMenu()
     PopupLoeschen = PopupMenu1->addAction(QStringLiteral("&Löschen"));
     PopupHUErledigt = PopupMenu1->addAction(QStringLiteral("&HU erledigt …"));
     PopupKalender = PopupMenu1->addAction(QStringLiteral("Als &Kalender exportieren …"));
+    PopupFristErledigt = new QAction(PopupMenu1);
+    PopupMenu1->addSeparator();
+    PopupFristen = PopupMenu1->addMenu(QStringLiteral("F&risten"));
+    PopupFristen->setObjectName(QStringLiteral("PopupFristen"));
+    PopupFristHinzufuegen = PopupFristen->addAction(QStringLiteral("&Frist hinzufügen …"));
+    PopupFristEntfernen = PopupFristen->addAction(QStringLiteral("Frist ent&fernen …"));
     PopupMenu1->addSeparator();
     PopupTabelleExport = PopupMenu1->addAction(QStringLiteral("Als &Tabelle exportieren …"));
     PopupTabelleImport = PopupMenu1->addAction(QStringLiteral("Aus Tabelle &importieren …"));
@@ -215,9 +210,19 @@ void TForm1::FocusChanged(QWidget* old, QWidget* now)
 {
     // Only a move to another control of this window leaves the field; the
     // window losing activation to a box or another program does not.
-    AnsiLineEdit* month = panels_ ? panels_->Edit_Monat : nullptr;
-    if (month && old == month && now && now != month && now->window() == this)
-        RunHandler([this, month] { Edit_MonatExit(month); });
+    if (!panels_ || !old || !now || now == old || now->window() != this)
+        return;
+    if (old == panels_->Edit_Monat) {
+        RunHandler([this] { Edit_MonatExit(panels_->Edit_Monat); });
+        return;
+    }
+    // A further kind's month is left as the TÜV/HU's is, but may stay empty:
+    // the deadline does not apply.
+    if (const KindFields* fields = KindRowOfMonthField(panels_->kindFields, old);
+        fields && !fields->Edit_Monat->text().isEmpty()) {
+        AnsiLineEdit* month = fields->Edit_Monat;
+        RunHandler([month] { FormatMonthField(*month); });
+    }
 }
 
 void TForm1::setVisible(bool visible)
@@ -301,6 +306,8 @@ void TForm1::BitBtn1Click(QObject*)
     p.Edit_Fahrzeug->clear();
     p.Edit_Monat->clear();
     p.Edit_Jahr->clear();
+    FollowKinds();
+    ClearKindFields(p.kindFields);
     p.Panel1->raise();
     p.Edit_Kennzeichen->setFocus(Qt::OtherFocusReason);
 }
@@ -318,6 +325,8 @@ void TForm1::BitBtn2Click(QObject*)
     p.Edit_Fahrzeug->setText(FromAnsi(StringGrid1->Cells(1, r)));
     p.Edit_Jahr->setText(FromAnsi(LeftStr(StringGrid1->Cells(2, r), 4)));
     p.Edit_Monat->setText(FromAnsi(RightStr(StringGrid1->Cells(2, r), 2)));
+    FollowKinds();
+    FillKindFields(p.kindFields, StringGrid1->Table(), r);
     p.Panel1->raise();
     p.BitBtn5->setFocus(Qt::OtherFocusReason);
 }
@@ -333,7 +342,74 @@ void TForm1::StringGrid1ContextPopup(QObject*, QPoint globalPos)
     // no vehicle.
     if (EntryPanelShown() || InfoPanelShown() || StringGrid1->Row() < 1)
         return;
+    ShowKindEntries(StringGrid1->Col());
     PopupMenu1->exec(globalPos);
+}
+
+void TForm1::ShowKindEntries(std::int32_t col)
+{
+    const VehicleTable& table = StringGrid1->Table();
+    const std::int32_t kinds = std::max(table.ColCount() - FirstKindColumn, 0);
+    PopupFristHinzufuegen->setEnabled(kinds < MostKinds);
+    PopupFristEntfernen->setEnabled(kinds > 0);
+    PopupMenu1->removeAction(PopupFristErledigt);
+    if (col < FirstKindColumn || col >= table.ColCount())
+        return;
+    const DeadlineKind kind = KindOfHeader(table.Cell(col, 0));
+    PopupFristErledigt->setText(FromAnsi(kind.name).replace(u'&', QStringLiteral("&&")) + QStringLiteral(" &erledigt …"));
+    PopupFristErledigt->setData(col);
+    PopupFristErledigt->setEnabled(DeadlineMovedOn(table.Cell(col, StringGrid1->Row()), kind.months).has_value());
+    PopupMenu1->insertAction(PopupKalender, PopupFristErledigt);
+}
+
+void TForm1::PopupFristErledigtClick(QObject*)
+{
+    const std::int32_t col = PopupFristErledigt->data().toInt();
+    if (!EntryFieldsHoldCurrentRow(*this))
+        return;
+    BitBtn2Click(BitBtn2);
+    PanelControls& p = Panels();
+    for (const KindFields& fields : p.kindFields) {
+        if (fields.col != col)
+            continue;
+        // As for the TÜV/HU: the fields only propose the next date.
+        if (const std::optional<std::string> next =
+                DeadlineMovedOn(StringGrid1->Cells(col, StringGrid1->Row()), fields.kind.months))
+            ProposeKindDue(fields, *next);
+        fields.Edit_Jahr->setFocus(Qt::OtherFocusReason);
+        fields.Edit_Jahr->selectAll();
+    }
+}
+
+void TForm1::PopupFristHinzufuegenClick(QObject*)
+{
+    if (StringGrid1->Table().ColCount() - FirstKindColumn >= MostKinds)
+        return;
+    const std::optional<DeadlineKind> kind = AskKindToAdd(this, StringGrid1->Table());
+    if (!kind)
+        return;
+    ChangeKinds([&](VehicleTable& table) { AddKindColumn(table, *kind); });
+}
+
+void TForm1::PopupFristEntfernenClick(QObject*)
+{
+    const std::optional<std::int32_t> col = AskKindToRemove(this, StringGrid1->Table());
+    if (!col)
+        return;
+    if (KindHoldsDates(StringGrid1->Table(), *col) &&
+        AskYesNo(QStringLiteral("Die Frist „%1“ enthält noch Termine. Wirklich entfernen?")
+                     .arg(FromAnsi(KindOfHeader(StringGrid1->Cells(*col, 0)).name)),
+                 QStringLiteral("!! A C H T U N G !!")) == Answer::No)
+        return;
+    ChangeKinds([&](VehicleTable& table) { RemoveKindColumn(table, *col); });
+}
+
+void TForm1::ChangeKinds(const std::function<void(VehicleTable&)>& change)
+{
+    StringGrid1->EditTable(change);
+    FollowKinds();
+    ShowVehicleCount();
+    SaveTable();
 }
 
 void TForm1::PopupHUErledigtClick(QObject*)
@@ -470,8 +546,7 @@ void TForm1::BitBtn3Click(QObject*)
 
 void TForm1::Edit_MonatExit(QObject*)
 {
-    AnsiLineEdit* month = Panels().Edit_Monat;
-    month->setText(TwoDigitMonth(StrToInt(ToAnsi(month->text()))));
+    FormatMonthField(*Panels().Edit_Monat);
 }
 
 void TForm1::BitBtn4Click(QObject*)
@@ -490,6 +565,9 @@ void TForm1::BitBtn4Click(QObject*)
         (fault == DueDateFault::Month ? p.Edit_Monat : p.Edit_Jahr)->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const std::optional<std::vector<std::string>> kindCells = KindCellsOfFields(p.kindFields);
+    if (!kindCells)
+        return;
     std::int32_t r;
     if (NewEntry && appendedRow_) {
         r = *appendedRow_;
@@ -503,6 +581,10 @@ void TForm1::BitBtn4Click(QObject*)
     StringGrid1->SetCells(0, r, ToAnsi(p.Edit_Kennzeichen->text()));
     StringGrid1->SetCells(1, r, ToAnsi(p.Edit_Fahrzeug->text()));
     StringGrid1->SetCells(2, r, DueDateText(ToAnsi(p.Edit_Jahr->text()), ToAnsi(p.Edit_Monat->text())));
+    for (std::size_t i = 0; i < p.kindFields.size(); ++i) {
+        if (p.kindFields[i].col < StringGrid1->Table().ColCount())
+            StringGrid1->SetCells(p.kindFields[i].col, r, (*kindCells)[i]);
+    }
     ShowVehicleCount();
     if (!SaveTable())
         return;

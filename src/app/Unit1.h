@@ -14,7 +14,11 @@
 //   PopupMenu1        the grid's context menu: PopupBearbeiten, PopupLoeschen,
 //                     PopupHUErledigt, PopupKalender, PopupTabelleExport
 //                     ("Als &Tabelle exportieren …"), PopupTabelleImport
-//                     ("Aus Tabelle &importieren …"), PopupDrucken ("&Drucken …",
+//                     ("Aus Tabelle &importieren …"), PopupFristen ("F&risten",
+//                     with PopupFristHinzufuegen "&Frist hinzufügen …" and
+//                     PopupFristEntfernen "Frist ent&fernen …"),
+//                     PopupFristErledigt ("SP &erledigt …", on a further
+//                     kind's cell), PopupDrucken ("&Drucken …",
 //                     also Strg+P in the whole window), PopupDruckenFaellig
 //                     ("&Fällige drucken …"), PopupPDF ("Als &PDF
 //                     speichern …"), PopupPDFFaellig ("Fällige als PDF
@@ -25,6 +29,9 @@
 //     Label4, Edit_Monat, Label6, Edit_Jahr
 //                                         "Fälligkeit:", the month, "/", the year
 //     Label5                              the hint "( 05/2014 )"
+//     kindFields                          below them, for each further kind
+//                                         of deadline, "SP:", the month, "/",
+//                                         the year
 //     BitBtn4, BitBtn5                    "&Speichern", "A&bbrechen"
 //   Panel2            the info panel on the argument "auto"; a click anywhere
 //                     but on CheckBox1 and CheckBox2 closes it:
@@ -40,6 +47,8 @@
 //                                         erinnern": the systemd user timer
 #pragma once
 
+#include "kind_fields.h"
+
 #include "register/data_file.h"
 #include "register/due_check.h"
 #include "register/register_folder.h"
@@ -49,9 +58,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -105,6 +116,17 @@ public:
     // "&HU erledigt …": the entry panel for the current row with its due
     // date 24 months on, to be saved as usual.
     void PopupHUErledigtClick(QObject* Sender);
+    // "SP &erledigt …" on a further kind's cell: the entry panel for the
+    // current row with that kind's due date moved on by its interval, to be
+    // saved as usual.
+    void PopupFristErledigtClick(QObject* Sender);
+    // "&Frist hinzufügen …": a kind chosen in a dialog becomes a column of
+    // its own, saved as "&Speichern" saves.
+    void PopupFristHinzufuegenClick(QObject* Sender);
+    // "Frist ent&fernen …": a kind chosen in a dialog is removed with its
+    // column, after a question where it still holds dates, and the register
+    // saved.
+    void PopupFristEntfernenClick(QObject* Sender);
     // "Als &Kalender exportieren …": the due dates as a calendar file.
     void PopupKalenderClick(QObject* Sender);
     // "Als &Tabelle exportieren …": the register as a table for spreadsheets.
@@ -153,6 +175,12 @@ public:
         QLabel* Label5;
         FocusButton* BitBtn4;
         FocusButton* BitBtn5;
+        // One row for each further kind, in the columns' order.
+        std::vector<KindFields> kindFields;
+        // The window's height as the rows grew it (0 where they did not),
+        // and its height before.
+        int grownHeight = 0;
+        int heightBeforeGrowth = 0;
 
         QFrame* Panel2;
         QLabel* Label7;
@@ -173,7 +201,9 @@ public:
     PanelControls& Panels();
 
     // The grid's context menu: "B&earbeiten", "&Löschen", "&HU erledigt …",
-    // "Als &Kalender exportieren …", "Als &Tabelle exportieren …",
+    // on a further kind's cell "SP &erledigt …", "Als &Kalender
+    // exportieren …", "F&risten" with "&Frist hinzufügen …" and "Frist
+    // ent&fernen …", "Als &Tabelle exportieren …",
     // "Aus Tabelle &importieren …", "&Drucken …", "&Fällige drucken …",
     // "Als &PDF speichern …", "Fällige als PDF &speichern …".
     QMenu* PopupMenu1;
@@ -183,6 +213,11 @@ public:
     QAction* PopupKalender;
     QAction* PopupTabelleExport;
     QAction* PopupTabelleImport;
+    QMenu* PopupFristen;
+    QAction* PopupFristHinzufuegen;
+    QAction* PopupFristEntfernen;
+    // Put into the menu where it opens on a further kind's cell.
+    QAction* PopupFristErledigt;
     QAction* PopupDrucken;
     QAction* PopupDruckenFaellig;
     QAction* PopupPDF;
@@ -195,6 +230,17 @@ private:
     void CreatePopupMenu();
     void ConnectHandlers();
     void ConnectPanelHandlers(const PanelControls& panels);
+    // The entry panel's rows of further kinds made anew where they are not
+    // those of the table's columns; the panel and the window grow to hold
+    // them, the buttons below them.
+    void FollowKinds();
+    void CreateKindRows(PanelControls& panels);
+    // Changes the table's kinds, the entry panel's rows with them, and
+    // saves as "&Speichern" does.
+    void ChangeKinds(const std::function<void(VehicleTable&)>& change);
+    // The kinds' entries of the menu as the cell in column `col` of the
+    // current row asks for them.
+    void ShowKindEntries(std::int32_t col);
     // Whether the entry panel, or the info panel, is made and shown.
     bool EntryPanelShown() const;
     bool InfoPanelShown() const;

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "ansi_line_edit.h"
+#include "ansi_text.h"
 #include "clickable.h"
 #include "focus_button.h"
 #include "vehicle_grid.h"
@@ -174,7 +175,85 @@ TForm1::PanelControls& TForm1::Panels()
     setTabOrder(p.Edit_Monat, p.Edit_Jahr);
     setTabOrder(p.Edit_Jahr, p.BitBtn4);
     setTabOrder(p.BitBtn4, p.BitBtn5);
+    FollowKinds();
     return p;
+}
+
+void TForm1::FollowKinds()
+{
+    PanelControls& p = Panels();
+    if (!KindRowsFollow(p.kindFields, StringGrid1->Table()))
+        CreateKindRows(p);
+}
+
+void TForm1::CreateKindRows(PanelControls& p)
+{
+    // The rows are made anew only while the panel is closed, so no field of
+    // them has the focus.
+    std::vector<KindFields> old = std::move(p.kindFields);
+    p.kindFields.clear();
+    for (const KindFields& fields : old) {
+        delete fields.label;
+        delete fields.Edit_Monat;
+        delete fields.slash;
+        delete fields.Edit_Jahr;
+    }
+
+    const QFont entryFont = DesignFont(13);
+    constexpr int kRowTop = 120;     // the TÜV/HU's row
+    constexpr int kRowStep = 32;     // from one kind's row to the next
+    constexpr int kLabelWidth = 86;  // up to the fields
+    const std::vector<DeadlineKind> kinds = KindsInReach(StringGrid1->Table());
+    QWidget* before = p.Edit_Jahr;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        KindFields fields;
+        fields.kind = kinds[i];
+        fields.col = FirstKindColumn + static_cast<std::int32_t>(i);
+        const int top = kRowTop + kRowStep * static_cast<int>(i + 1);
+        const QString name = FromAnsi(fields.kind.name);
+        auto edit = [&](const char* objectName, int left, int width, const QString& accessibleName) {
+            AnsiLineEdit* created = Place(new AnsiLineEdit(p.Panel1), objectName, left, top, width, 24);
+            created->setFont(entryFont);
+            created->setAccessibleName(accessibleName);
+            created->setAccessibleDescription(p.Label5->text());
+            created->show();
+            return created;
+        };
+        // A long name is shortened on the label; the fields' names hold it whole.
+        const QString shown = QFontMetrics(entryFont).elidedText(name + u':', Qt::ElideMiddle, kLabelWidth);
+        fields.label = Place(new QLabel(QString(shown).replace(u'&', QStringLiteral("&&")), p.Panel1), "LabelFrist", 25,
+                             top, kLabelWidth, 16);
+        fields.label->setFont(entryFont);
+        fields.label->setToolTip(name);
+        fields.Edit_Monat = edit("Edit_FristMonat", 115, 31, name + QStringLiteral(" Monat"));
+        fields.slash = PlaceLabel(new QLabel(QStringLiteral("/"), p.Panel1), "LabelFristStrich", 150, top, 4, 20, DesignFont(16));
+        fields.Edit_Jahr = edit("Edit_FristJahr", 160, 46, name + QStringLiteral(" Jahr"));
+        fields.label->setBuddy(fields.Edit_Monat);
+        fields.slash->setBuddy(fields.Edit_Jahr);
+        fields.label->show();
+        fields.slash->show();
+        setTabOrder(before, fields.Edit_Monat);
+        setTabOrder(fields.Edit_Monat, fields.Edit_Jahr);
+        before = fields.Edit_Jahr;
+        p.kindFields.push_back(fields);
+    }
+    setTabOrder(before, p.BitBtn4);
+    setTabOrder(p.BitBtn4, p.BitBtn5);
+
+    // The buttons stay below the rows, and the panel and the window grow to
+    // hold them.
+    const int grown = kRowStep * static_cast<int>(kinds.size());
+    p.BitBtn4->move(85, 200 + grown);
+    p.BitBtn5->move(240, 200 + grown);
+    p.Panel1->resize(411, 281 + grown);
+    // The window grown for earlier rows goes back to its height before them.
+    const int needed = p.Panel1->geometry().bottom() + 1 + 18;
+    const int base = p.grownHeight != 0 && height() == p.grownHeight ? p.heightBeforeGrowth : height();
+    const int target = std::max(base, needed);
+    p.heightBeforeGrowth = base;
+    p.grownHeight = target > base ? target : 0;
+    if (target != height())
+        resize(width(), target);
 }
 
 void TForm1::CreateEntryPanel(PanelControls& p)

@@ -135,6 +135,12 @@ std::int32_t VehicleGrid::Row() const
     return model_.TableRow(current.isValid() ? current.row() : 0);
 }
 
+std::int32_t VehicleGrid::Col() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : 0;
+}
+
 void VehicleGrid::SetRow(std::int32_t row)
 {
     const int modelRow = std::clamp(model_.ModelRow(row), 0, std::max(model_.rowCount() - 1, 0));
@@ -185,7 +191,7 @@ void VehicleGrid::contextMenuEvent(QContextMenuEvent* event)
     const QModelIndex index = indexAt(event->pos());
     if (!index.isValid())
         return;
-    SetRow(model_.TableRow(index.row()));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     emit ContextPopup(event->globalPos());
 }
 

@@ -51,6 +51,9 @@ public:
 
     // The current row, a table row below the header.
     std::int32_t Row() const;
+    // The table column of the current cell: the one last clicked or moved
+    // to, wherever it is shown.
+    std::int32_t Col() const;
     void SetRow(std::int32_t row);
 
     void SetColWidths(std::initializer_list<int> widths);
@@ -59,7 +62,8 @@ signals:
     void DblClick();
     // A context menu is asked for over the current row, to open at
     // `globalPos`: by a right click on a row (which makes it the current
-    // one), by the context-menu key or by Shift+F10.
+    // one, and the cell clicked the current cell), by the context-menu key
+    // or by Shift+F10.
     void ContextPopup(QPoint globalPos);
 
 protected:

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QMenu>
@@ -365,8 +366,7 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
                 SeeBox(*box);
                 boxTimer_.start();
-            } else if (qobject_cast<QMenu*>(watched) || qobject_cast<QFileDialog*>(watched) ||
-                       qobject_cast<QPrintPreviewDialog*>(watched)) {
+            } else if (qobject_cast<QMenu*>(watched) || qobject_cast<QDialog*>(watched)) {
                 popup_ = static_cast<QWidget*>(watched);
                 popupTimer_.start();
             }
@@ -540,12 +540,18 @@ private:
     // preview's own event loop until it is gone: picks an entry of the menu,
     // or closes it; closes the file dialog, or saves the calendar, the table
     // or the PDF under a new name in the home folder, or imports one of the
-    // tables saved before; closes the preview.
+    // tables saved before; closes the preview and the dialogs of the kinds
+    // of deadline.
     void PopupStep()
     {
         if (!popup_ || !popup_->isVisible()) {
-            popupTimer_.stop();
-            return;
+            // A submenu closed leaves the menu it opened from.
+            auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!open) {
+                popupTimer_.stop();
+                return;
+            }
+            popup_ = open;
         }
         if (auto* menu = qobject_cast<QMenu*>(popup_.data())) {
             if (QApplication::activePopupWidget() != menu)
@@ -575,6 +581,18 @@ private:
             ++boxActions_;
             ++previews_;
             QTest::keyClick(preview->windowHandle(), Qt::Key_Escape);
+            return;
+        }
+        // The dialogs of the kinds of deadline are closed as with "Abbrechen".
+        if (auto* other = qobject_cast<QDialog*>(popup_.data()); other && !qobject_cast<QFileDialog*>(other)) {
+            if (!other->isActiveWindow()) {
+                other->activateWindow();
+                return;
+            }
+            ++currentStep;
+            ++actions_;
+            ++boxActions_;
+            QTest::keyClick(other->windowHandle(), Qt::Key_Escape);
             return;
         }
         auto* dialog = qobject_cast<QFileDialog*>(popup_.data());

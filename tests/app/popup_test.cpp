@@ -41,6 +41,7 @@ const QByteArray ThreeVehicles("4\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n"
 // The separator reads as an empty text.
 const QStringList MenuTexts{QStringLiteral("B&earbeiten"), QStringLiteral("&Löschen"),
                             QStringLiteral("&HU erledigt …"), QStringLiteral("Als &Kalender exportieren …"),
+                            QString(), QStringLiteral("F&risten"),
                             QString(), QStringLiteral("Als &Tabelle exportieren …"),
                             QStringLiteral("Aus Tabelle &importieren …"), QString(),
                             QStringLiteral("&Drucken …"), QStringLiteral("&Fällige drucken …"),

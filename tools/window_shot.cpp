@@ -12,7 +12,7 @@
 // panel, "menu" the grid's context menu opened on the vehicle due next
 // month, "export" the file dialog of "Als &Tabelle exportieren …" alone,
 // "fristen" a register with three further kinds (SP, UVV, Tacho), each
-// state among their cells, the columns narrowed to show them all,
+// state among their cells,
 // "fristen-eingabe" the entry panel on a register with three further kinds
 // of deadline. Qt's own texts (the dialog, the menu's key names) are in the
 // locale's language. The colours are the palette's: with QT_QPA_PLATFORMTHEME=qt6ct and
@@ -124,9 +124,6 @@ int main(int argc, char* argv[])
         form.Image1Click(form.Image1);
     else if (view == QLatin1String("entry"))
         form.BitBtn2Click(form.BitBtn2);
-    else if (view == QLatin1String("fristen"))
-        // Every column in sight, without the horizontal scroll bar.
-        form.StringGrid1->SetColWidths({78, 92, 56, 56, 56, 56});
     else if (view == QLatin1String("fristen-eingabe")) {
         // The bus, with a date in each of the three further kinds.
         form.StringGrid1->SetRow(5);

@@ -151,6 +151,8 @@ void TForm1::ConnectHandlers()
     ConnectHandler(this, PopupPDF, &QAction::triggered, &TForm1::PopupPDFClick);
     ConnectHandler(this, PopupPDFFaellig, &QAction::triggered, &TForm1::PopupPDFFaelligClick);
     connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+    connect(&StringGrid1->Model(), &QAbstractItemModel::columnsInserted, this, &TForm1::FitGridToKinds);
+    connect(&StringGrid1->Model(), &QAbstractItemModel::columnsRemoved, this, &TForm1::FitGridToKinds);
 }
 
 void TForm1::ConnectPanelHandlers(const PanelControls& p)

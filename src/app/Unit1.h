@@ -234,6 +234,8 @@ private:
     // those of the table's columns; the panel and the window grow to hold
     // them, the buttons below them.
     void FollowKinds();
+    // The grid and the window as wide as the further kinds' columns need.
+    void FitGridToKinds();
     void CreateKindRows(PanelControls& panels);
     // Changes the table's kinds, the entry panel's rows with them, and
     // saves as "&Speichern" does.
@@ -269,6 +271,8 @@ private:
     std::unique_ptr<RegisterReadAhead> readAhead_;
     std::optional<PanelControls> panels_;
     bool formShowDone_ = false;
+    // How much FitGridToKinds widened the grid and the window.
+    int gridWidened_ = 0;
     bool closedByFormShow_ = false;
     // The data file as this window last read or wrote it.
     DataFileContent dataFileContent_;

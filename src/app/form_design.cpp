@@ -9,6 +9,7 @@
 #include "vehicle_grid.h"
 
 #include "platform/folders.h"
+#include "register/deadline_kinds.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -19,10 +20,16 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 
 namespace wagenuhr {
 
 namespace {
+
+// The window's width in the design, and the least width of a further kind's
+// column: the TÜV/HU's.
+constexpr int kDesignWidth = 440;
+constexpr int kKindColumnWidth = 60;
 
 // A sans-serif face at a character height in pixels.
 QFont DesignFont(int pixelHeight, bool bold = false, bool underline = false)
@@ -125,7 +132,7 @@ void TForm1::CreateControls()
     setWindowIcon(icon);
     setFont(DesignFont(11));
     move(278, 124);
-    resize(440, 334);
+    resize(kDesignWidth, 334);
 
     // The title is measured last, below: the first text measured waits for
     // Qt's list of the installed fonts, made meanwhile on a thread of its
@@ -177,6 +184,38 @@ TForm1::PanelControls& TForm1::Panels()
     setTabOrder(p.BitBtn4, p.BitBtn5);
     FollowKinds();
     return p;
+}
+
+void TForm1::FitGridToKinds()
+{
+    // The design's grid holds the plate, the vehicle and the TÜV/HU; each
+    // further kind widens the grid and the window by its column, as far as
+    // the screen allows, so that every deadline is in sight. The controls at
+    // the right edge move with it.
+    const int kinds = std::clamp(StringGrid1->Model().columnCount() - FirstKindColumn, 0, MostKinds);
+    const QFontMetrics metrics(StringGrid1->horizontalHeader()->font());
+    int wider = 0;
+    for (int col = FirstKindColumn; col < FirstKindColumn + kinds; ++col) {
+        const QString head = StringGrid1->Model().headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int columnWidth = std::max(kKindColumnWidth, metrics.horizontalAdvance(head) + 12);
+        StringGrid1->setColumnWidth(col, columnWidth);
+        wider += columnWidth;
+    }
+    if (const QScreen* shown = screen())
+        wider = std::clamp(shown->availableGeometry().width() - 40 - kDesignWidth, 0, wider);
+    const int by = wider - gridWidened_;
+    if (by == 0)
+        return;
+    gridWidened_ = wider;
+    StringGrid1->resize(StringGrid1->width() + by, StringGrid1->height());
+    // The panels lie over the whole grid.
+    if (panels_) {
+        for (QFrame* panel : {panels_->Panel1, panels_->Panel2})
+            panel->resize(panel->width() + by, panel->height());
+    }
+    for (QWidget* right : std::initializer_list<QWidget*>{LabelAnzahl, LabelUeberfaellig, Image1})
+        right->move(right->x() + by, right->y());
+    resize(width() + by, height());
 }
 
 void TForm1::FollowKinds()
@@ -245,7 +284,7 @@ void TForm1::CreateKindRows(PanelControls& p)
     const int grown = kRowStep * static_cast<int>(kinds.size());
     p.BitBtn4->move(85, 200 + grown);
     p.BitBtn5->move(240, 200 + grown);
-    p.Panel1->resize(411, 281 + grown);
+    p.Panel1->resize(411 + gridWidened_, 281 + grown);
     // The window grown for earlier rows goes back to its height before them.
     const int needed = p.Panel1->geometry().bottom() + 1 + 18;
     const int base = p.grownHeight != 0 && height() == p.grownHeight ? p.heightBeforeGrowth : height();
@@ -297,7 +336,7 @@ void TForm1::CreateEntryPanel(PanelControls& p)
 
 void TForm1::CreateInfoPanel(PanelControls& p)
 {
-    p.Panel2 = Place(new QFrame(this), "Panel2", 10, 35, 416, 286);
+    p.Panel2 = Place(new QFrame(this), "Panel2", 10, 35, 416 + gridWidened_, 286);
     p.Panel2->setFrameShape(QFrame::NoFrame);
     p.Panel2->setAutoFillBackground(true);
     p.Panel2->hide();

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
@@ -206,6 +208,8 @@ private slots:
     void kindDoneMovesItOn_data();
     void kindDoneMovesItOn();
     void kindAddedAndRemovedLeavesTheRegisterAsItWas();
+    void everyKindInSight_data();
+    void everyKindInSight();
 
 private:
     QTemporaryDir home_;
@@ -637,6 +641,10 @@ void FurtherKindsTest::kindAddedAndRemovedLeavesTheRegisterAsItWas()
             QCOMPARE(p.kindFields.size(), std::size_t{1});
             QVERIFY(form.height() > window.height());
             QVERIFY(form.rect().contains(p.Panel1->geometry()));
+            // The grid and the window widened for the kind's column.
+            QVERIFY(form.width() > window.width());
+            const QHeaderView* head = form.StringGrid1->horizontalHeader();
+            QVERIFY(head->sectionViewportPosition(3) + head->sectionSize(3) <= form.StringGrid1->viewport()->width());
         }
     }
     QCOMPARE(s.rig.boxes.Seen().size(), 0);
@@ -654,6 +662,37 @@ void FurtherKindsTest::kindAddedAndRemovedLeavesTheRegisterAsItWas()
     p.Edit_Jahr->setFocus(Qt::TabFocusReason);
     QTest::keyClick(p.Edit_Jahr, Qt::Key_Tab);
     QCOMPARE(form.focusWidget(), p.BitBtn4);
+}
+
+void FurtherKindsTest::everyKindInSight_data()
+{
+    QTest::addColumn<int>("kinds");
+    QTest::newRow("one") << 1;
+    QTest::newRow("four") << 4;
+    QTest::newRow("twelve, as far as the screen allows") << 12;
+}
+
+void FurtherKindsTest::everyKindInSight()
+{
+    QFETCH(int, kinds);
+    StartedForm s(WithOwnKinds(kinds));
+    TForm1& form = *s.form;
+    const QRect grid = form.StringGrid1->geometry();
+    const QRect screen = form.screen()->availableGeometry();
+    QVERIFY(form.width() <= screen.width());
+    const QHeaderView* head = form.StringGrid1->horizontalHeader();
+    const int last = 3 + kinds - 1;
+    const bool allFit = 440 + 60 * kinds <= screen.width() - 40;
+    if (allFit)
+        QVERIFY(head->sectionViewportPosition(last) + head->sectionSize(last) <= form.StringGrid1->viewport()->width());
+    // The count keeps its place at the grid's right edge, the picture beside
+    // it, and the panels lie over the whole grid.
+    QCOMPARE(form.LabelAnzahl->geometry().right(), grid.right());
+    QCOMPARE(form.Image1->geometry().right(), grid.right() - 108);  // as in the design
+    const TForm1::PanelControls& p = form.Panels();
+    QVERIFY(p.Panel1->geometry().right() >= grid.right());
+    QVERIFY(p.Panel2->geometry().right() >= grid.right());
+    QVERIFY(form.rect().contains(p.Panel1->geometry()));
 }
 
 QTEST_MAIN(FurtherKindsTest)

@@ -175,9 +175,23 @@ std::optional<DueState> StateOfDeadlineCell(std::string_view cell, YearMonth tod
 {
     if (IsBlankText(cell))
         return std::nullopt;
-    if (cell.size() != 7 || cell[4] != '/' || FaultOfDueDate(cell.substr(0, 4), cell.substr(5)) != DueDateFault::None)
+    // Exactly four digits, "/", two digits: read here digit by digit, for
+    // every cell of every row is read this way at each start.
+    const auto digit = [&](std::size_t i) { return cell[i] >= '0' && cell[i] <= '9' ? cell[i] - '0' : -1; };
+    if (cell.size() != 7 || cell[4] != '/')
         return DueState::Unreadable;
-    return StateOfDueDate(ReadDueDate(cell), today);
+    int year = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (digit(i) < 0)
+            return DueState::Unreadable;
+        year = year * 10 + digit(i);
+    }
+    if (digit(5) < 0 || digit(6) < 0)
+        return DueState::Unreadable;
+    const int month = digit(5) * 10 + digit(6);
+    if (month < 1 || month > 12)
+        return DueState::Unreadable;
+    return StateOfDueDate({year, month}, today);
 }
 
 DueState MoreUrgent(DueState a, DueState b)

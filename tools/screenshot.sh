@@ -2,7 +2,9 @@
 # Makes the pictures of the main window for the README from offscreen grabs:
 # docs/window.png, the entry and info panels and the grid's context menu
 # beside it, the file dialog of the table export (docs/file-dialog-de.png),
-# all under a German locale, and docs/window-dark.png with Debian's qt6ct and its "darker"
+# the window with three further kinds of deadline and its entry panel
+# (docs/window-kinds.png, docs/window-kinds-entry.png), all under a German
+# locale, and docs/window-dark.png and docs/window-kinds-dark.png with Debian's qt6ct and its "darker"
 # colour scheme (package qt6ct).
 #
 #   tools/screenshot.sh [BUILD_DIR]     (default: build)
@@ -19,6 +21,8 @@ shot="$build/src/app/window_shot"
 "$shot" "$root/docs/window-info.png" info
 "$shot" "$root/docs/window-menu.png" menu
 "$shot" "$root/docs/file-dialog-de.png" export
+"$shot" "$root/docs/window-kinds.png" fristen
+"$shot" "$root/docs/window-kinds-entry.png" fristen-eingabe
 
 # qt6ct reads its settings from the user's configuration folder; a folder of
 # its own keeps the user's settings out of the picture.
@@ -32,4 +36,6 @@ custom_palette=true
 style=Fusion
 CONF
 XDG_CONFIG_HOME="$config" QT_QPA_PLATFORMTHEME=qt6ct "$shot" "$root/docs/window-dark.png"
-echo "wrote $root/docs/window.png, window-entry.png, window-info.png, window-menu.png, file-dialog-de.png, window-dark.png"
+XDG_CONFIG_HOME="$config" QT_QPA_PLATFORMTHEME=qt6ct "$shot" "$root/docs/window-kinds-dark.png" fristen
+echo "wrote $root/docs/window.png, window-entry.png, window-info.png, window-menu.png, file-dialog-de.png," \
+    "window-kinds.png, window-kinds-entry.png, window-dark.png, window-kinds-dark.png"

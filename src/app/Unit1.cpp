@@ -54,12 +54,6 @@ bool NewEntry = false;
 
 namespace {
 
-// "1 Termin", "2 Termine": a count with its noun in number.
-QString Counted(int count, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
-}
-
 // The question at login where no vehicle is due this month but some are
 // overdue.
 QString OverdueQuestion(int overdue)
@@ -355,7 +349,8 @@ void TForm1::ShowKindEntries(std::int32_t col)
     PopupFristHinzufuegen->setEnabled(kinds < MostKinds);
     PopupFristEntfernen->setEnabled(kinds > 0);
     PopupMenu1->removeAction(PopupFristErledigt);
-    if (col < FirstKindColumn || col >= table.ColCount())
+    // Only the kinds the entry panel holds can be done there.
+    if (col < FirstKindColumn || col >= std::min(table.ColCount(), FirstKindColumn + MostKinds))
         return;
     const DeadlineKind kind = KindOfHeader(table.Cell(col, 0));
     PopupFristErledigt->setText(FromAnsi(kind.name).replace(u'&', QStringLiteral("&&")) + QStringLiteral(" &erledigt …"));
@@ -563,7 +558,7 @@ void TForm1::BitBtn4Click(QObject*)
     // an error; a month beyond 12 would never fall due.
     const DueDateFault fault = FaultOfDueDate(ToAnsi(p.Edit_Jahr->text()), ToAnsi(p.Edit_Monat->text()));
     if (fault != DueDateFault::None) {
-        ShowMessage(QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!"));
+        ShowMessage(DueDateFaultMessage());
         (fault == DueDateFault::Month ? p.Edit_Monat : p.Edit_Jahr)->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -29,4 +29,9 @@ void FormatMonthField(AnsiLineEdit& month)
     month.setText(TwoDigitMonth(StrToInt(ToAnsi(month.text()))));
 }
 
+QString DueDateFaultMessage()
+{
+    return QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!");
+}
+
 }  // namespace wagenuhr

@@ -20,4 +20,7 @@ QString FourDigitYear(int year);
 // and stays as it is.
 void FormatMonthField(AnsiLineEdit& month);
 
+// What "&Speichern" says of a due date whose month or year is out of shape.
+QString DueDateFaultMessage();
+
 }  // namespace wagenuhr

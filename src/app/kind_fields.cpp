@@ -3,6 +3,7 @@
 
 #include "ansi_line_edit.h"
 #include "ansi_text.h"
+#include "due_fields.h"
 #include "message_boxes.h"
 
 #include "register/due_date.h"
@@ -10,15 +11,6 @@
 #include <algorithm>
 
 namespace wagenuhr {
-
-namespace {
-
-bool IsBlank(std::string_view cell)
-{
-    return cell.find_first_not_of(' ') == std::string_view::npos;
-}
-
-}  // namespace
 
 std::vector<DeadlineKind> KindsInReach(const VehicleTable& table)
 {
@@ -53,7 +45,7 @@ void FillKindFields(const std::vector<KindFields>& rows, const VehicleTable& tab
 {
     for (const KindFields& fields : rows) {
         const std::string_view cell = table.Cell(fields.col, row);
-        if (IsBlank(cell)) {
+        if (!DeadlineApplies(cell)) {
             fields.Edit_Monat->clear();
             fields.Edit_Jahr->clear();
             continue;
@@ -85,7 +77,7 @@ std::optional<std::vector<std::string>> KindCellsOfFields(const std::vector<Kind
         if (!month.empty() && !year.empty())
             fault = FaultOfDueDate(year, month);
         if (fault != DueDateFault::None) {
-            ShowMessage(QStringLiteral("Bitte einen Monat von 01 bis 12 und ein vierstelliges Jahr angeben!"));
+            ShowMessage(DueDateFaultMessage());
             (fault == DueDateFault::Month ? fields.Edit_Monat : fields.Edit_Jahr)->setFocus(Qt::OtherFocusReason);
             return std::nullopt;
         }

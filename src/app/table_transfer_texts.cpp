@@ -1,7 +1,8 @@
 // The German texts of the table export and import.
 #include "table_transfer_texts.h"
 
-#include "platform/cp1252.h"
+#include "ansi_text.h"
+
 #include "register/deadline_kinds.h"
 
 #include <QFile>
@@ -22,18 +23,12 @@ QString VehiclesWere(std::int64_t count)
     return count == 1 ? QStringLiteral("1 Fahrzeug wurde") : QStringLiteral("%1 Fahrzeuge wurden").arg(count);
 }
 
-QString FromCp1252(const std::string& cp1252)
-{
-    return QString::fromStdString(Cp1252ToUtf8(cp1252));
-}
+}  // namespace
 
-// "1 Termin", "2 Termine": a count with its noun in number.
 QString Counted(std::int64_t count, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
 }
-
-}  // namespace
 
 QString CalendarExportNotice(const CalendarExport& written)
 {
@@ -71,7 +66,7 @@ QString TableImportQuestion(const TableImport& import, const std::string& path)
     if (!import.kinds.empty()) {
         QStringList kinds;
         for (const ImportedKind& kind : import.kinds)
-            kinds << FromCp1252(kind.kind.name) + (kind.added ? QStringLiteral(" (neu)") : QString());
+            kinds << FromAnsi(kind.kind.name) + (kind.added ? QStringLiteral(" (neu)") : QString());
         text += QStringLiteral("\nWeitere Fristen: ") + kinds.join(QStringLiteral(", "));
     }
     if (!import.kindsNoRoom.empty()) {

@@ -17,6 +17,9 @@ namespace wagenuhr {
 // Fristen ausgelassen.").
 QString CalendarExportNotice(const CalendarExport& written);
 
+// "1 Termin", "2 Termine": a count with its noun in number (UTF-8 nouns).
+QString Counted(std::int64_t count, const char* one, const char* many);
+
 // The notice after an export: "3 Fahrzeuge wurden nach „…“ exportiert."
 QString TableExportNotice(const TableExport& written, const std::string& path);
 

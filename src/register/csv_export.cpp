@@ -53,20 +53,6 @@ std::string_view UnguardedCell(std::string_view cell)
     return cell;
 }
 
-std::optional<YearMonth> OwnDueDate(std::string_view dueText)
-{
-    const std::optional<YearMonth> due = TryReadCalendarDueDate(dueText);
-    if (!due || due->year < 1 || due->year > 9999)
-        return std::nullopt;
-    char own[16];
-    std::snprintf(own, sizeof own, "%04d/%02d", due->year, due->month);
-    // Only the register's own form: "  27/03" also reads as a year, but
-    // written as "03/0027" it would come back as another text.
-    if (dueText != own)
-        return std::nullopt;
-    return due;
-}
-
 std::string ExportedDueDate(std::string_view dueText)
 {
     const std::optional<YearMonth> due = OwnDueDate(dueText);

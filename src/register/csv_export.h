@@ -53,10 +53,6 @@ std::string GuardedCell(std::string_view cell);
 // The cell as it was before GuardedCell.
 std::string_view UnguardedCell(std::string_view cell);
 
-// The month of a due-date text of the register's own form ("2027/03") with a
-// month of 1 .. 12 and a year of 1 .. 9999; nothing for any other text.
-std::optional<YearMonth> OwnDueDate(std::string_view dueText);
-
 // A due date as the export writes it: "MM/JJJJ" for a due-date text of the
 // register's own form ("2027/03") with a month of 1 .. 12; any other text as
 // it stands.

@@ -41,14 +41,6 @@ std::string Quoted(std::string_view utf8)
     throw ETableImportError("Die Datei " + Quoted(name) + " " + what);
 }
 
-// A control character that has no place in a cell: C0 but Tab, DEL, and C1
-// (which is what the five bytes Windows-1252 leaves undefined stand for).
-// Line breaks have been made blanks before.
-bool IsControl(char32_t c)
-{
-    return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0);
-}
-
 // The first characters of a UTF-8 text, "…" where it goes on.
 std::string Shortened(std::string_view utf8)
 {
@@ -60,29 +52,6 @@ std::string Shortened(std::string_view utf8)
     return std::string(utf8.substr(0, i)) + "\xE2\x80\xA6";
 }
 
-// A cell (UTF-8) as a cell of the register, Windows-1252; a line break inside
-// it becomes a blank, as the data file keeps one line per row. Nothing when a
-// character cannot be held, or is a control character; `bad` is then that
-// character.
-std::optional<std::string> RegisterText(std::string_view field, char32_t& bad)
-{
-    std::string cell;
-    cell.reserve(field.size());
-    for (std::size_t i = 0; i < field.size();) {
-        char32_t c = NextUtf8(field, i);
-        if (c == '\r' && i < field.size() && field[i] == '\n')
-            ++i;
-        if (c == '\r' || c == '\n' || c == '\v' || c == '\f')
-            c = ' ';
-        const std::optional<unsigned char> byte = c == kIllFormed ? std::nullopt : UnicodeToCp1252(c);
-        if (!byte || IsControl(c)) {
-            bad = c == kIllFormed ? U'\uFFFD' : c;
-            return std::nullopt;
-        }
-        cell += static_cast<char>(*byte);
-    }
-    return cell;
-}
 
 // The plate as plates are compared and imported: upper case, a single
 // blank where blanks stand, none around it (Windows-1252). Hyphens are kept

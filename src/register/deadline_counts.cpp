@@ -29,7 +29,7 @@ std::vector<KindCount> KindCountsOf(const Header& header, std::int32_t colCount)
 {
     std::vector<KindCount> counts;
     for (std::int32_t col = FirstKindColumn; col < KindColumnsEnd(colCount, header); ++col)
-        counts.push_back({KindOfHeader(header.Cell(col)).name, 0, 0});
+        counts.push_back({KindNameOfColumn(header.Cell(col), col), 0, 0});
     return counts;
 }
 
@@ -37,8 +37,10 @@ template <class Header>
 KindCount& CountOfKindIn(std::vector<KindCount>& kinds, const Header& header, std::int32_t col)
 {
     const auto kind = static_cast<std::size_t>(col - FirstKindColumn);
-    while (kinds.size() <= kind)
-        kinds.push_back({KindOfHeader(header.Cell(FirstKindColumn + static_cast<std::int32_t>(kinds.size()))).name, 0, 0});
+    while (kinds.size() <= kind) {
+        const std::int32_t next = FirstKindColumn + static_cast<std::int32_t>(kinds.size());
+        kinds.push_back({KindNameOfColumn(header.Cell(next), next), 0, 0});
+    }
     return kinds[kind];
 }
 

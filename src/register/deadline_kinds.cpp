@@ -4,6 +4,7 @@
 
 #include "platform/blanks.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -132,7 +133,7 @@ KindNameFault FaultOfKindName(const VehicleTable& table, std::string_view name)
 
 void AddKindColumn(VehicleTable& table, const DeadlineKind& kind)
 {
-    const std::int32_t col = table.ColCount();
+    const std::int32_t col = std::max(table.ColCount(), FirstKindColumn);
     table.SetColCount(col + 1);
     table.SetCell(col, 0, KindHeaderText(kind));
     std::vector<RowRun> runs = table.TakeRuns(1);
@@ -171,27 +172,23 @@ bool KindHoldsDates(const VehicleTable& table, std::int32_t col)
     return holds;
 }
 
+bool DeadlineApplies(std::string_view cell)
+{
+    return !IsBlankText(cell);
+}
+
+std::string KindNameOfColumn(std::string_view header, std::int32_t col)
+{
+    std::string name = KindOfHeader(header).name;
+    return name.empty() ? "Spalte " + std::to_string(col + 1) : name;
+}
+
 std::optional<DueState> StateOfDeadlineCell(std::string_view cell, YearMonth today)
 {
     if (IsBlankText(cell))
         return std::nullopt;
-    // Exactly four digits, "/", two digits: read here digit by digit, for
-    // every cell of every row is read this way at each start.
-    const auto digit = [&](std::size_t i) { return cell[i] >= '0' && cell[i] <= '9' ? cell[i] - '0' : -1; };
-    if (cell.size() != 7 || cell[4] != '/')
-        return DueState::Unreadable;
-    int year = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (digit(i) < 0)
-            return DueState::Unreadable;
-        year = year * 10 + digit(i);
-    }
-    if (digit(5) < 0 || digit(6) < 0)
-        return DueState::Unreadable;
-    const int month = digit(5) * 10 + digit(6);
-    if (month < 1 || month > 12)
-        return DueState::Unreadable;
-    return StateOfDueDate({year, month}, today);
+    const std::optional<YearMonth> due = OwnDueDate(cell);
+    return due ? StateOfDueDate(*due, today) : DueState::Unreadable;
 }
 
 DueState MoreUrgent(DueState a, DueState b)
@@ -226,7 +223,7 @@ DueState StateOfRow(const TableRow& row, std::int32_t colCount, YearMonth today)
 
 std::optional<std::string> DeadlineMovedOn(std::string_view cell, int months)
 {
-    const std::optional<YearMonth> due = TryReadCalendarDueDate(Trimmed(cell));
+    const std::optional<YearMonth> due = OwnDueDate(cell);
     if (!due)
         return std::nullopt;
     const YearMonth next = AddMonths(*due, months);

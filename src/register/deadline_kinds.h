@@ -71,8 +71,8 @@ enum class KindNameFault {
 };
 KindNameFault FaultOfKindName(const VehicleTable& table, std::string_view name);
 
-// Appends a column for `kind` after the last one: its header cell, and a
-// blank in every data row, so that the file an older copy writes back is the
+// Appends a column for `kind` after the last one, and never before
+// FirstKindColumn: its header cell, and a blank in every data row, so that the file an older copy writes back is the
 // file this one wrote.
 void AddKindColumn(VehicleTable& table, const DeadlineKind& kind);
 
@@ -82,6 +82,14 @@ void RemoveKindColumn(VehicleTable& table, std::int32_t col);
 
 // Whether any data row holds something other than blanks in column `col`.
 bool KindHoldsDates(const VehicleTable& table, std::int32_t col);
+
+// Whether a further deadline's cell holds anything but blanks: a blank cell
+// means the deadline does not apply to the vehicle.
+bool DeadlineApplies(std::string_view cell);
+
+// The name of the kind in column `col` whose header cell is `header`; where
+// the header names none, "Spalte" and the column's number from 1 ("Spalte 4").
+std::string KindNameOfColumn(std::string_view header, std::int32_t col);
 
 // Where a further deadline's cell stands against `today`: nothing where the
 // cell is blank (the deadline does not apply); Unreadable where it is not a

@@ -64,6 +64,26 @@ std::optional<YearMonth> TryReadCalendarDueDate(std::string_view text)
     return due;
 }
 
+std::optional<YearMonth> OwnDueDate(std::string_view dueText)
+{
+    // Read here digit by digit: every further deadline of every row is read
+    // this way at each start.
+    if (dueText.size() != 7 || dueText[4] != '/')
+        return std::nullopt;
+    int digits[6];
+    for (std::size_t i = 0, k = 0; i < 7; ++i) {
+        if (i == 4)
+            continue;
+        if (dueText[i] < '0' || dueText[i] > '9')
+            return std::nullopt;
+        digits[k++] = dueText[i] - '0';
+    }
+    const YearMonth due{((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3], digits[4] * 10 + digits[5]};
+    if (due.year < 1 || due.month < 1 || due.month > 12)
+        return std::nullopt;
+    return due;
+}
+
 std::string DueDateText(std::string_view year, std::string_view month)
 {
     std::string text;

@@ -41,6 +41,11 @@ std::optional<YearMonth> TryReadDueDate(std::string_view text);
 // nothing otherwise (as for "2015/13", which never falls due).
 std::optional<YearMonth> TryReadCalendarDueDate(std::string_view text);
 
+// The month of a due-date text of the register's own form, exactly four
+// digits, "/", two digits ("2027/03"), with a month of 1 .. 12 and a year of
+// 1 .. 9999; nothing for any other text.
+std::optional<YearMonth> OwnDueDate(std::string_view dueText);
+
 // The due-date text of a year and a month field: year, "/", month.
 std::string DueDateText(std::string_view year, std::string_view month);
 

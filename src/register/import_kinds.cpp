@@ -12,19 +12,13 @@ namespace wagenuhr {
 
 namespace {
 
-// A header cell as the register's text; nothing where a character cannot be
-// held.
+// A header cell as the register's text, as every imported cell is taken: a
+// line break becomes a blank, for the data file keeps one line per row;
+// nothing where a character cannot be held or is a control character.
 std::optional<std::string> Cp1252Of(std::string_view utf8)
 {
-    std::string text;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = NextUtf8(utf8, i);
-        const std::optional<unsigned char> byte = c == kIllFormed ? std::nullopt : UnicodeToCp1252(c);
-        if (!byte)
-            return std::nullopt;
-        text += static_cast<char>(*byte);
-    }
-    return text;
+    char32_t bad = 0;
+    return RegisterText(utf8, bad);
 }
 
 }  // namespace

@@ -86,4 +86,29 @@ std::optional<std::string> Utf16WithBomToUtf8(std::string_view bytes)
     return utf8;
 }
 
+bool IsControl(char32_t c)
+{
+    return (c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0);
+}
+
+std::optional<std::string> RegisterText(std::string_view field, char32_t& bad)
+{
+    std::string cell;
+    cell.reserve(field.size());
+    for (std::size_t i = 0; i < field.size();) {
+        char32_t c = NextUtf8(field, i);
+        if (c == '\r' && i < field.size() && field[i] == '\n')
+            ++i;
+        if (c == '\r' || c == '\n' || c == '\v' || c == '\f')
+            c = ' ';
+        const std::optional<unsigned char> byte = c == kIllFormed ? std::nullopt : UnicodeToCp1252(c);
+        if (!byte || IsControl(c)) {
+            bad = c == kIllFormed ? U'\uFFFD' : c;
+            return std::nullopt;
+        }
+        cell += static_cast<char>(*byte);
+    }
+    return cell;
+}
+
 }  // namespace wagenuhr

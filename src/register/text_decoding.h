@@ -17,6 +17,16 @@ char32_t NextUtf8(std::string_view text, std::size_t& i);
 
 bool IsWellFormedUtf8(std::string_view text);
 
+// A control character that has no place in a cell: C0 but Tab, DEL, and C1
+// (which is what the five bytes Windows-1252 leaves undefined stand for).
+bool IsControl(char32_t c);
+
+// A cell (UTF-8) as a cell of the register, Windows-1252; a line break inside
+// it becomes a blank, as the data file keeps one line per row. Nothing when a
+// character cannot be held, or is a control character; `bad` is then that
+// character.
+std::optional<std::string> RegisterText(std::string_view field, char32_t& bad);
+
 // A field of a file that may hold UTF-8 and Windows-1252 side by side, as
 // UTF-8: the field as it is where it is well-formed UTF-8, else read as
 // Windows-1252. A field that holds both, characters of several bytes in UTF-8

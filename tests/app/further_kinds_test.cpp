@@ -335,6 +335,23 @@ void FurtherKindsTest::entriesFollowTheNumberOfKinds()
     QCOMPARE(menu.enabled.value(QStringLiteral("&Frist hinzufügen …"), !add), add);
     QCOMPARE(menu.enabled.value(QStringLiteral("Frist ent&fernen …"), !remove), remove);
     QCOMPARE(s.form->Panels().kindFields.size(), static_cast<std::size_t>(std::min(kinds, 12)));
+    // "… erledigt" on the last kind's dated cell: only for a kind the panel
+    // holds, for the panel is where it is done.
+    if (kinds > 0) {
+        const int last = 3 + kinds - 1;
+        QStringList texts;
+        WhenShown<QMenu> menus([&](QMenu& shown) {
+            if (TextsOf(shown).contains(QStringLiteral("&HU erledigt …")))
+                texts = TextsOf(shown);
+            QTest::keyClick(&shown, Qt::Key_Escape);
+        });
+        s.form->StringGrid1->scrollTo(s.form->StringGrid1->model()->index(0, last));
+        s.form->StringGrid1->setCurrentIndex(s.form->StringGrid1->model()->index(0, last));
+        QTest::keyClick(s.form->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(!texts.isEmpty());
+        const QString done = QStringLiteral("K%1 &erledigt …").arg(kinds);
+        QCOMPARE(texts.contains(done), kinds <= 12);
+    }
     // With all twelve, no dialog opens, even where the command is reached.
     if (!add) {
         DialogSteps steps({[](QDialog& dialog) { dialog.reject(); }});

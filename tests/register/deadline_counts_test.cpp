@@ -76,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Unlike the due check, the count raises nothing for the TÜV/HU.
         CountCase{"UnreadableTuevCountsNowhere", WithHeader({{"A", "a", "2026/x", "2026/12", " "}}),
                   {{0, 0}, {{"SP", 1, 0}, {"UVV", 0, 0}}}},
+        // A column that the header row names nothing is called by its number,
+        // so that the texts that name the kinds never name an empty one.
+        CountCase{"ColumnWithoutAHeader",
+                  {{"K", "F", "T\xDCV/HU", ""}, {"A", "a", "2027/01", "2026/12"}},
+                  {{0, 0}, {{"Spalte 4", 1, 0}}}},
         CountCase{"BareNamesInTheHeader",
                   {{"K", "F", "T\xDCV/HU", "Feuerl\xF6scher"}, {"A", "a", "2027/01", "2026/10"}},
                   {{0, 0}, {{"Feuerl\xF6scher", 0, 1}}}}),
@@ -124,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  DeadlineCounts{{0, 0}, {{"SP", 1, 0}}}},
         // A line may hold a date in a column beyond the header's cells.
         FileCase{"DateBeyondTheHeadersCells", "2\r\n5\r\nK,F,T,SP\r\nA,a,2027/01, ,2026/12\r\n",
-                 DeadlineCounts{{0, 0}, {{"SP", 0, 0}, {"", 1, 0}}}},
+                 DeadlineCounts{{0, 0}, {{"SP", 0, 0}, {"Spalte 5", 1, 0}}}},
         FileCase{"Empty", "", std::nullopt}),
     [](const testing::TestParamInfo<FileCase>& p) { return std::string(p.param.name); });
 

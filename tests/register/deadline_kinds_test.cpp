@@ -120,6 +120,25 @@ TEST(KindColumns, AddedWithBlanksAndRemovedWithTheirCells)
     EXPECT_EQ(fleet.ColCount(), 5);
 }
 
+TEST(KindColumns, NeverAddedBeforeTheTuevColumn)
+{
+    // A register of two columns: the first kind comes after the column of
+    // the TÜV/HU, which stays the sort's and the due check's.
+    VehicleTable narrow = MakeTable({{"Kennzeichen", "Fahrzeug"}, {"A", "B"}});
+    AddKindColumn(narrow, {"SP", 6});
+    EXPECT_EQ(narrow.ColCount(), 4);
+    EXPECT_EQ(narrow.Cell(TuevColumn, 0), "");
+    EXPECT_EQ(narrow.Cell(3, 0), "SP (6 Monate)");
+    EXPECT_EQ(FurtherKinds(narrow), (std::vector<DeadlineKind>{{"SP", 6}}));
+}
+
+TEST(KindColumns, AColumnWithoutANameIsCalledByItsNumber)
+{
+    EXPECT_EQ(KindNameOfColumn("SP (6 Monate)", 3), "SP");
+    EXPECT_EQ(KindNameOfColumn("", 3), "Spalte 4");
+    EXPECT_EQ(KindNameOfColumn("  ", 7), "Spalte 8");
+}
+
 TEST(KindColumns, RemovedFromManyEqualRows)
 {
     // Equal rows are kept as one run; removing a column must keep the count.
@@ -197,7 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"TwoDigitYearIsUnreadable", "27/03", DueState::Unreadable},
                     CellCase{"OtherSeparatorIsUnreadable", "2027-03", DueState::Unreadable},
                     CellCase{"WordsAreUnreadable", "bald", DueState::Unreadable},
-                    CellCase{"PaddedIsUnreadable", " 2027/03", DueState::Unreadable}),
+                    CellCase{"PaddedIsUnreadable", " 2027/03", DueState::Unreadable},
+                    CellCase{"YearZeroIsUnreadable", "0000/03", DueState::Unreadable},
+                    CellCase{"SignedYearIsUnreadable", "+027/03", DueState::Unreadable},
+                    CellCase{"TabDoesNotApply", "\t", std::nullopt}),
     CaseName<CellCase>);
 
 TEST(RowState, IsItsMostUrgentDeadline)
@@ -249,7 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MoveCase{"OneMonthFromDecember", "2026/12", 1, "2027/01"},
                     MoveCase{"Unreadable", "bald", 6, std::nullopt},
                     MoveCase{"Blank", " ", 6, std::nullopt},
-                    MoveCase{"MonthThirteen", "2026/13", 6, std::nullopt}),
+                    MoveCase{"MonthThirteen", "2026/13", 6, std::nullopt},
+                    // What the grid marks unreadable is not moved on either.
+                    MoveCase{"PaddedIsUnreadable", " 2026/12", 6, std::nullopt},
+                    MoveCase{"OtherSeparator", "2026-12", 6, std::nullopt}),
     CaseName<MoveCase>);
 
 }  // namespace

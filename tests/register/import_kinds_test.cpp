@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Any name with an interval after it.
         HeaderCase{"OwnKindWithInterval", "Reifen (6 Monate)", DeadlineKind{"Reifen", 6}, true},
         HeaderCase{"OwnKindOfOneMonth", "Pr\xC3\xBC" "fbuch (1 Monat)", DeadlineKind{"Pr\xFC" "fbuch", 1}, true},
+        // The data file keeps one line per row: a line break in a header
+        // becomes a blank, as in every imported cell.
+        HeaderCase{"LineBreakBecomesABlank", "Wartung\nKran (12 Monate)", DeadlineKind{"Wartung Kran", 12}, true},
+        HeaderCase{"ControlCharacter", "Wartung\x01 (12 Monate)", std::nullopt},
         // Nothing known.
         HeaderCase{"PlainWord", "Bemerkung", std::nullopt},
         HeaderCase{"IntervalOutOfRange", "Reifen (0 Monate)", std::nullopt},

@@ -63,12 +63,21 @@ std::string ExportedDueDate(std::string_view dueText)
     return text;
 }
 
+std::string ExportedKindHeader(std::string_view cell)
+{
+    const DeadlineKind kind = KindOfHeader(cell);
+    const std::optional<DeadlineKind> usual = UsualKind(kind.name);
+    if (kind.name.empty() || (usual && usual->months == kind.months))
+        return kind.name;
+    return KindHeaderText(kind);
+}
+
 std::string ExportedCell(std::string_view cell, std::int32_t column, bool header)
 {
     if (column < TuevColumn)
         return std::string(cell);
     if (header)
-        return column == TuevColumn ? std::string(cell) : KindOfHeader(cell).name;
+        return column == TuevColumn ? std::string(cell) : ExportedKindHeader(cell);
     if (column > TuevColumn && !StateOfDeadlineCell(cell, YearMonth{}))
         return {};
     return ExportedDueDate(cell);

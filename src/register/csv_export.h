@@ -58,9 +58,15 @@ std::string_view UnguardedCell(std::string_view cell);
 // it stands.
 std::string ExportedDueDate(std::string_view dueText);
 
+// A further kind's header cell as the export writes it: the name alone for a
+// usual kind at its usual interval ("SP"), the name and the interval for any
+// other ("Leasing (36 Monate)", "SP (3 Monate)"), so that the import reads
+// back the kind it was.
+std::string ExportedKindHeader(std::string_view cell);
+
 // A cell of column `column` as the export writes it (Windows-1252, before the
 // formula guard): plate and vehicle as they stand; in the header row the
-// TÜV/HU's as it stands and a further kind's name; below it the due dates as
+// TÜV/HU's as it stands and a further kind's as ExportedKindHeader gives it; below it the due dates as
 // ExportedDueDate gives them, a blank further cell empty.
 std::string ExportedCell(std::string_view cell, std::int32_t column, bool header);
 

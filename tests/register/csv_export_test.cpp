@@ -58,9 +58,9 @@ TEST(TableExport, QuotesLineBreaksAndKeepsTheGridsOrderWithEqualRows)
                               "C;\"'\rz\";02/2021\r\n");
 }
 
-// Every further kind is a column of its own, headed by its name without
-// its interval; its due months are written as the TÜV/HU's, an unreadable
-// one as it stands, a blank one empty.
+// Every further kind is a column of its own, headed by its name, and by its
+// interval too where the name alone would not say it; its due months are
+// written as the TÜV/HU's, an unreadable one as it stands, a blank one empty.
 TEST(TableExport, WritesEveryKindHeadedByItsNameWithItsDueMonths)
 {
     const VehicleTable table = MakeTable({
@@ -70,7 +70,7 @@ TEST(TableExport, WritesEveryKindHeadedByItsNameWithItsDueMonths)
         {"M 2", "Bus", " ", "13/2026", "2028/02", "-", "2027/05"},
     });
     EXPECT_EQ(Written(table), "\xEF\xBB\xBF"
-                              "Kennzeichen;Fahrzeug;T\xC3\x9CV/HU;SP;Feuerl\xC3\xB6scher;\"Leasing; alt\";'=UVV\r\n"
+                              "Kennzeichen;Fahrzeug;T\xC3\x9CV/HU;SP;Feuerl\xC3\xB6scher;\"Leasing; alt (12 Monate)\";'=UVV (12 Monate)\r\n"
                               "B-SP 1;Lkw;03/2027;12/2026;;01/2031;\r\n"
                               "M 2;Bus; ;13/2026;02/2028;'-;05/2027\r\n");
 }

@@ -1,6 +1,7 @@
 // The table import's further deadlines: which header names a kind, the
 // kinds read and added, their dates, and the file's rows in a register with
 // kinds.
+#include "register/csv_export.h"
 #include "register/csv_import.h"
 #include "register/import_kinds.h"
 #include "register/xlsx_export.h"
@@ -188,6 +189,28 @@ TEST(ImportKinds, TheWorkbookExportComesBackWithItsKinds)
     EXPECT_EQ(Cells(table), (Rows{{"Kennzeichen", "Fahrzeug", "T\xDCV/HU", "Leasing (36 Monate)", "SP (6 Monate)"},
                                   {"B-SP 1", "Lkw", "2027/03", " ", "2026/12"},
                                   {"M 2", "Bus", "2027/04", "2030/01", " "}}));
+}
+
+// Into a register that has none of them, the exported kinds come back with
+// their intervals, the user's own as well as a usual one at another interval.
+TEST(ImportKinds, TheExportBringsItsKindsIntoAPlainRegister)
+{
+    TempDir dir;
+    const Rows rows = {{"Kennzeichen", "Fahrzeug", "T\xDCV/HU", "SP (3 Monate)", "Leasing (36 Monate)", "UVV (12 Monate)"},
+                       {"B-SP 1", "Lkw", "2027/03", "2026/12", "2030/01", "2027/02"}};
+    for (const char* name : {"Fahrzeuge.xlsx", "Fahrzeuge.csv"}) {
+        const std::string path = dir.File(name);
+        if (std::string_view(name).ends_with(".xlsx"))
+            ExportWorkbook(MakeTable(rows), path);
+        else
+            ExportTable(MakeTable(rows), path);
+        VehicleTable table = MakeTable({{"Kennzeichen", "Fahrzeug", "T\xDCV/HU"}});
+        const TableImport import = ImportTableFile(path, table);
+        EXPECT_EQ(import.kinds, (std::vector<ImportedKind>{{3, {"SP", 3}, true},
+                                                           {4, {"Leasing", 36}, true},
+                                                           {5, {"UVV", 12}, true}}))
+            << name;
+    }
 }
 
 }  // namespace

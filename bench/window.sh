@@ -23,7 +23,10 @@
 # of the program against this build's floor.
 #
 # The X server is a fresh Xvfb of its own, without a window manager
-# (bench/xvfb.sh).
+# (bench/xvfb.sh), and everything runs on a session bus of its own, which
+# starts no services, as every desktop session has one: without a bus,
+# libdbus would try to start one (dbus-launch) in each program that asks for
+# it, which no user waits for.
 # bench/map_timer.cpp says how the time to the window is taken: it watches the
 # root window for the MapNotify of the program's top-level window, so the
 # figure is exact to well under a millisecond; the spread between runs is the
@@ -41,9 +44,14 @@ for f in "$program" "$floor" "$timer" "$cli"; do
     [[ -x $f ]] || { echo "window.sh: $f not found; build it first" >&2; exit 1; }
 done
 command -v python3 >/dev/null || { echo "window.sh: python3 is missing" >&2; exit 1; }
+command -v dbus-run-session >/dev/null || { echo "window.sh: dbus-run-session is missing" >&2; exit 1; }
+here=$(dirname "${BASH_SOURCE[0]}")
+if [[ -z ${WAGENUHR_BENCH_INSIDE:-} ]]; then
+    exec env WAGENUHR_BENCH_INSIDE=1 dbus-run-session --config-file="$here/../tests/desktop/session-bus.conf" -- \
+        "$0" "$build_dir"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wagenuhr-window.XXXXXX")
-here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/xvfb.sh"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb

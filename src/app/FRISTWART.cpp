@@ -98,7 +98,7 @@ int main(int argc, char* argv[])
     // thread of their own, and run while Qt starts and the window's controls
     // are made; so does the loading of the fonts the controls will measure
     // their texts with.
-    auto readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(dataFile);
+    auto readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(dataFile, today);
     wagenuhr::FontWarmUp fonts;
 
     QApplication application(argc, argv);

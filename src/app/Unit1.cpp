@@ -27,6 +27,7 @@
 #include "register/deadline_texts.h"
 #include "register/login_count.h"
 #include "desktop/reminder_timer.h"
+#include "register/register_start.h"
 #include "register/row_urgency.h"
 #include "register/table_ops.h"
 #include "desktop/user_manager.h"
@@ -251,20 +252,37 @@ void TForm1::FormCreate(QObject*)
     DataFile = folder_.DataFile();
     const std::unique_ptr<RegisterReadAhead> readAhead = std::move(readAhead_);
     folder_.RaiseIfNotMade();
+    // Whatever the reading raises, the counts it made of the rows it left
+    // stay for FormShow.
     StringGrid1->EditTable([&](VehicleTable& table) {
-        if (readAhead && readAhead->Path() == DataFile)
-            readAhead->Take(table, dataFileContent_);
+        if (readAhead && readAhead->Path() == DataFile && readAhead->Today() == today_)
+            readAhead->Take(table, dataFileContent_, startCounts_);
         else
             ReadRegisterForWindow(table, DataFile, &dataFileContent_);
     });
-    ShowVehicleCount();
+    LabelAnzahl->setText(FromAnsi(VehicleCountText(StringGrid1->Table())));
+    // The grid shows a bounded number of columns.
+    if (startCounts_ && startCounts_->colCount == StringGrid1->Model().columnCount())
+        ShowOverdueCount(startCounts_->overdueRows);
+    else
+        ShowOverdueCount();
 }
 
 void TForm1::FormShow(QObject*)
 {
-    CountDueVehicles(StringGrid1->Table(), DueCount, today_);
+    // The counts of the register read ahead, where they were made; each
+    // stands for its function over the table as it is now.
+    const std::optional<StartCounts> counted = std::exchange(startCounts_, std::nullopt);
+    if (counted) {
+        DueCount = counted->due;
+        if (counted->dueError)
+            std::rethrow_exception(counted->dueError);
+    } else {
+        CountDueVehicles(StringGrid1->Table(), DueCount, today_);
+    }
     // Where further deadlines are due or overdue, the texts name every kind.
-    if (const DeadlineCounts counts = CountDeadlines(StringGrid1->Table(), today_); counts.FurtherDueOrOverdue()) {
+    if (const DeadlineCounts counts = counted ? counted->deadlines : CountDeadlines(StringGrid1->Table(), today_);
+        counts.FurtherDueOrOverdue()) {
         if (const std::string label = DueDeadlinesLabel(counts); !label.empty())
             LabelAnzahl->setText(QString::fromStdString(label));
         if (!IsAutostart(firstArgument_))
@@ -281,7 +299,9 @@ void TForm1::FormShow(QObject*)
             if (AskYesNo(QStringLiteral("TÜV ist fällig, Anwendung öffnen?"), QStringLiteral("!! TÜV Erinnerung !!")) ==
                 Answer::No)
                 CloseFromReminder();
-        } else if (const int overdue = CountOverdueVehicles(StringGrid1->Table(), today_); overdue > 0) {
+        } else if (const int overdue =
+                       counted ? counted->overdueVehicles : CountOverdueVehicles(StringGrid1->Table(), today_);
+                   overdue > 0) {
             if (AskYesNo(OverdueQuestion(overdue), QStringLiteral("!! TÜV Erinnerung !!")) == Answer::No)
                 CloseFromReminder();
         } else {
@@ -623,7 +643,11 @@ void TForm1::Panel2Click(QObject*)
 void TForm1::ShowOverdueCount()
 {
     // The rows the grid marks overdue, by their most urgent deadline.
-    const int overdue = CountOverdueRows(StringGrid1->Table(), StringGrid1->Model().columnCount(), today_);
+    ShowOverdueCount(CountOverdueRows(StringGrid1->Table(), StringGrid1->Model().columnCount(), today_));
+}
+
+void TForm1::ShowOverdueCount(int overdue)
+{
     LabelUeberfaellig->setVisible(overdue > 0);
     if (overdue == 0)
         return;

@@ -149,6 +149,8 @@ public:
 
     // LabelUeberfaellig shows how many vehicles are overdue, or hides.
     void ShowOverdueCount();
+    // The same with the count made already.
+    void ShowOverdueCount(int overdue);
 
     QLabel* Label1;
     QLabel* LabelAnzahl;
@@ -269,6 +271,9 @@ private:
     YearMonth today_;
     std::string firstArgument_;
     std::unique_ptr<RegisterReadAhead> readAhead_;
+    // What the register read ahead counted of the table that FormCreate
+    // took, until FormShow uses it.
+    std::optional<StartCounts> startCounts_;
     std::optional<PanelControls> panels_;
     bool formShowDone_ = false;
     // How much FitGridToKinds widened the grid and the window.

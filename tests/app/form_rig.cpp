@@ -43,7 +43,7 @@ wagenuhr::TForm1& FormRig::Create(wagenuhr::YearMonth today, const std::string& 
 {
     form_ = std::make_unique<wagenuhr::TForm1>(
         Dir(), today, firstArgument,
-        readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(Dir() + "Fahrzeuge.dat") : nullptr);
+        readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(Dir() + "Fahrzeuge.dat", today) : nullptr);
     boxes.SetMainWindow(form_.get());
     if (makePanels)
         form_->Panels();

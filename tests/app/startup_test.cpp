@@ -73,6 +73,7 @@ private slots:
     void packagedFolderThatCannotBeMade_data();
     void packagedFolderThatCannotBeMade();
     void readAheadOfAnotherFileIsNotTaken();
+    void readAheadForAnotherMonthIsNotTaken();
 };
 
 void StartupTest::firstStartCreatesTheDefaultFile_data()
@@ -395,7 +396,7 @@ void StartupTest::fileThatCannotBeCreated()
     const std::string missing = rig.Dir() + "fehlt/";
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     wagenuhr::TForm1 form(missing, YearMonth{2015, 11}, "",
-                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(missing + "Fahrzeuge.dat")
+                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(missing + "Fahrzeuge.dat", YearMonth{2015, 11})
                                     : nullptr);
     rig.boxes.SetMainWindow(&form);
     QCOMPARE(rig.boxes.Seen().size(), 1);
@@ -422,7 +423,8 @@ void StartupTest::packagedFirstStartMakesTheFolderAndTheRegister()
     const wagenuhr::RegisterFolder folder =
         wagenuhr::FindRegisterFolder(true, wagenuhr::test::EnvironmentOf({{"XDG_DATA_HOME", dataHome}}));
     wagenuhr::TForm1 form(folder, YearMonth{2015, 10}, "",
-                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(folder.DataFile()) : nullptr);
+                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(folder.DataFile(), YearMonth{2015, 10})
+                                    : nullptr);
     rig.boxes.SetMainWindow(&form);
     QCOMPARE(wagenuhr::DataFile, dataHome + "/Wagenuhr/Fahrzeuge.dat");
     QFile file(QString::fromStdString(wagenuhr::DataFile));
@@ -451,7 +453,8 @@ void StartupTest::packagedFolderThatCannotBeMade()
         true, wagenuhr::test::EnvironmentOf({{"HOME", rig.Dir() + "datei"}}));
     rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
     wagenuhr::TForm1 form(folder, YearMonth{2015, 11}, "",
-                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(folder.DataFile()) : nullptr);
+                          readAhead ? std::make_unique<wagenuhr::RegisterReadAhead>(folder.DataFile(), YearMonth{2015, 11})
+                                    : nullptr);
     rig.boxes.SetMainWindow(&form);
     QCOMPARE(rig.boxes.SeenTexts(),
              QStringList{QStringLiteral("Datei \"%1datei/.local/share/Wagenuhr/Fahrzeuge.dat\" kann nicht erstellt "
@@ -470,9 +473,24 @@ void StartupTest::readAheadOfAnotherFileIsNotTaken()
     other.WriteData("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\nFREMD,Anderes,2014/01\r\n");
     FormRig rig;
     wagenuhr::TForm1 form(rig.Dir(), YearMonth{2013, 1}, "",
-                          std::make_unique<wagenuhr::RegisterReadAhead>(other.Dir() + "Fahrzeuge.dat"));
+                          std::make_unique<wagenuhr::RegisterReadAhead>(other.Dir() + "Fahrzeuge.dat", YearMonth{2013, 1}));
     QCOMPARE(RowText(form, 1), QStringLiteral("AB-CD 123|Auto Mustermann|2015/11"));
     QCOMPARE(rig.ReadData(), DefaultDataFile);
+}
+
+void StartupTest::readAheadForAnotherMonthIsNotTaken()
+{
+    // Read ahead in October, the window opening in November (the month
+    // turned meanwhile): the vehicle due in November is reminded of.
+    FormRig rig;
+    rig.WriteData("2\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\nX-1,Bus,2015/11\r\n");
+    rig.boxes.Then(BoxAnswerer::Click(QStringLiteral("OK")));
+    wagenuhr::TForm1 form(rig.Dir(), YearMonth{2015, 11}, "",
+                          std::make_unique<wagenuhr::RegisterReadAhead>(rig.Dir() + "Fahrzeuge.dat", YearMonth{2015, 10}));
+    rig.boxes.SetMainWindow(&form);
+    form.show();
+    QCOMPARE(rig.boxes.SeenTexts(), QStringList{QStringLiteral("TÜV ist fällig !")});
+    QCOMPARE(form.LabelAnzahl->text(), QStringLiteral("1 TÜV fällig!"));
 }
 
 QTEST_MAIN(StartupTest)

@@ -5,6 +5,13 @@
 #include "row_urgency.h"
 #include "table_ops.h"
 
+#include "platform/heap_reserve.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace wagenuhr {
@@ -34,6 +41,11 @@ StartCounts CountForStart(const VehicleTable& table, YearMonth today)
 RegisterReadAhead::RegisterReadAhead(std::string path, YearMonth today) : path_(std::move(path)), today_(today)
 {
     thread_ = std::thread([this] {
+        // What the rows of the register will take on the heap, a few times
+        // the bytes of its file.
+        std::error_code error;
+        if (const std::uintmax_t bytes = std::filesystem::file_size(path_, error); !error)
+            ReserveHeap(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, SIZE_MAX / 8) * 8));
         try {
             ReadRegisterForWindow(table_, path_, &read_);
         } catch (...) {

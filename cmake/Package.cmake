@@ -1,7 +1,8 @@
 # The program as the Debian package installs it (WAGENUHR_PACKAGED=ON), in
-# GNUInstallDirs' folders under /usr: the executable in bin, the daily
-# reminder's systemd user timer and service in lib/systemd/user (enabled for
-# nobody: each user switches the reminder on in the program), and under share
+# GNUInstallDirs' folders under /usr: the executable in bin, its workbook
+# module in the library folder's wagenuhr, the daily reminder's systemd user
+# timer and service in lib/systemd/user (enabled for nobody: each user
+# switches the reminder on in the program), and under share
 # the menu entry, the icon in the hicolor theme, the AppStream metadata, the
 # man page and the files Debian keeps in each package's doc folder.
 # `cpack -G DEB` in the build folder makes the package;
@@ -33,8 +34,12 @@ install(TARGETS FRISTWART RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The daily check's own program, which `FRISTWART erinnern` becomes: no
 # command of the user's, so in the package's libexec folder.
 install(TARGETS wagenuhr-erinnern RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/wagenuhr)
+# The workbook module, which the program loads from there when a workbook is
+# read or written (src/register/workbook_module.h).
+install(TARGETS wagenuhr-workbooks LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/wagenuhr)
 # As Debian's own packages are stripped: the compiler's notes go as well.
-foreach(program ${CMAKE_INSTALL_BINDIR}/FRISTWART ${CMAKE_INSTALL_LIBEXECDIR}/wagenuhr/wagenuhr-erinnern)
+foreach(program ${CMAKE_INSTALL_BINDIR}/FRISTWART ${CMAKE_INSTALL_LIBEXECDIR}/wagenuhr/wagenuhr-erinnern
+    ${CMAKE_INSTALL_LIBDIR}/wagenuhr/wagenuhr-workbooks.so)
   install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}\" COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()

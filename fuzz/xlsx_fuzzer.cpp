@@ -4,7 +4,7 @@
 // its own error or gives cells within their bounds, which the table import
 // then reads or refuses with its own error.
 
-#include "register/workbook_import.h"
+#include "register/workbook_readers.h"
 #include "workbook_checks.h"
 
 #include <cstdint>

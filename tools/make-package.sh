@@ -16,7 +16,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 build=build-package
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWAGENUHR_PACKAGED=ON \
   -DBUILD_TESTING=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 rm -f "$build"/wagenuhr_*.deb
 (cd "$build" && cpack -G DEB)

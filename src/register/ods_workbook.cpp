@@ -1,6 +1,6 @@
 // The first sheet of an OpenDocument spreadsheet (.ods): its content.xml.
 #include "csv_import.h"
-#include "workbook_import.h"
+#include "workbook_readers.h"
 #include "workbook_parts.h"
 
 namespace wagenuhr {

@@ -32,19 +32,35 @@ inline constexpr std::int64_t kMaxWorkbookTextBytes = std::int64_t{128} << 20;
 // the rows beside them that are none (titles, notes, sums).
 inline constexpr std::int64_t kMaxWorkbookRows = 200'000;
 
+// The first bytes of a zip archive: a local file header, or the end of an
+// empty archive.
+inline constexpr std::string_view kZipMagic = "PK\x03\x04";
+inline constexpr std::string_view kEmptyZipMagic = "PK\x05\x06";
+// The first bytes of an OLE2 compound file, in which Excel saved before 2007.
+inline constexpr std::string_view kOle2Magic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+// Whether the bytes are those of an old Excel workbook (.xls, 97 to 2003).
+inline bool IsOldExcelFile(std::string_view bytes)
+{
+    return bytes.starts_with(kOle2Magic);
+}
+
 // Whether the bytes are those of a workbook, new (a zip archive) or old (an
-// OLE2 compound file, Excel 97 to 2003), whatever the file's name says.
-bool IsWorkbook(std::string_view bytes);
+// OLE2 compound file), whatever the file's name says.
+inline bool IsWorkbook(std::string_view bytes)
+{
+    return bytes.starts_with(kZipMagic) || bytes.starts_with(kEmptyZipMagic) || IsOldExcelFile(bytes);
+}
 
 // The first sheet of the workbook in `bytes`; which format it is, the
 // archive tells. `name` names the file in messages (UTF-8). Raises
 // ETableImportError (csv_import.h) for an old .xls (asking for .xlsx or
 // CSV), an archive that is no .ods or .xlsx, a damaged archive, a missing
 // part, XML that is not well-formed, and bytes or cells beyond the bounds.
+//
+// The readers live in the workbook module (workbook_module.h), loaded on
+// the first call; where it cannot be loaded, this raises ETableImportError
+// saying so.
 TableCells ReadWorkbook(std::string_view bytes, std::string_view name);
-
-// The readers of each format alone, for the archives that are known to be one.
-TableCells ReadOdsWorkbook(std::string_view bytes, std::string_view name);
-TableCells ReadXlsxWorkbook(std::string_view bytes, std::string_view name);
 
 }  // namespace wagenuhr

@@ -23,6 +23,9 @@ namespace wagenuhr {
 // register is saved: libxlsxwriter writes it into a private temporary folder,
 // from which its bytes are put in place; the folder is removed whatever
 // happens. Raises EFCreateError naming `path` when it cannot.
+//
+// The writer lives in the workbook module (workbook_module.h), loaded on the
+// first call; where it cannot be loaded, this raises EFCreateError saying so.
 TableExport ExportWorkbook(const VehicleTable& table, const std::string& path, std::int64_t maxRows = kMaxExportRows);
 
 }  // namespace wagenuhr

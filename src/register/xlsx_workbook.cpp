@@ -1,7 +1,7 @@
 // The first sheet of an Office Open XML workbook (.xlsx): the workbook, its
 // relationships, the shared strings, the styles and the sheet.
 #include "csv_import.h"
-#include "workbook_import.h"
+#include "workbook_readers.h"
 #include "workbook_parts.h"
 
 #include <charconv>

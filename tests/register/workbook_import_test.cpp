@@ -4,6 +4,7 @@
 // beyond the bounds).
 #include "register/csv_import.h"
 #include "register/workbook_import.h"
+#include "register/workbook_readers.h"
 
 #include "../support/temp_dir.h"
 #include "../support/zip_maker.h"

@@ -6,7 +6,7 @@
 #   install_test.sh BUILD_DIR [BINDIR]
 #
 # BINDIR is the build's CMAKE_INSTALL_BINDIR ("." for a folder of its own),
-# where the program and its icon go under the prefix.
+# where the program, its workbook module and its icon go under the prefix.
 set -uo pipefail
 
 build=$1
@@ -22,7 +22,9 @@ check "cmake --install" cmake --install "$build" --prefix "$prefix" > /dev/null
 check "program installed" test -x "$dir/FRISTWART"
 check "icon installed" test -s "$dir/wagenuhr.png"
 check "daily check's program installed beside it" test -x "$dir/wagenuhr-erinnern"
-check "only the program, its daily check and its icon installed" test "$(ls "$dir")" = "$(printf 'FRISTWART\nwagenuhr-erinnern\nwagenuhr.png')"
+check "workbook module installed beside it" test -s "$dir/wagenuhr-workbooks.so"
+check "only the program, its daily check, its workbook module and its icon installed" \
+  test "$(ls "$dir")" = "$(printf 'FRISTWART\nwagenuhr-erinnern\nwagenuhr-workbooks.so\nwagenuhr.png')"
 check "menu entry written" "$root/tools/desktop-entries.sh" install "$dir" > /dev/null
 check "menu entry valid" desktop-file-validate "$menu"
 check "menu entry names the program by its absolute path" grep -qxF "Exec=\"$dir/FRISTWART\"" "$menu"

@@ -69,15 +69,23 @@ if dpkg-query -W -f='${db:Status-Status}' wagenuhr 2> /dev/null | grep -qv not-i
   echo "wagenuhr was installed: purged first"
   logged timeout 600 apt-get purge -y -q wagenuhr
 fi
+module="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wagenuhr/wagenuhr-workbooks.so"
 check "apt-get install" logged timeout 600 apt-get install -y -q "$deb"
 check "/usr/bin/FRISTWART installed" test -x /usr/bin/FRISTWART
 files=$(dpkg -L wagenuhr)
 for f in /usr/bin/FRISTWART /usr/libexec/wagenuhr/wagenuhr-erinnern "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
   /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$app_id.png \
   "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" /usr/share/man/man1/FRISTWART.1.gz "${units[@]}" \
-  /usr/share/doc/wagenuhr/copyright /usr/share/doc/wagenuhr/changelog.gz; do
+  /usr/share/doc/wagenuhr/copyright /usr/share/doc/wagenuhr/changelog.gz "$module"; do
   check "dpkg -L lists $f" grep -qxF "$f" <<< "$files"
 done
+# The workbook module, loaded when a workbook is read or written: the
+# package depends on what it needs, and the program names none of it.
+check "the workbook module's libraries are all there" bash -c '! ldd "$0" | grep -q "not found"' "$module"
+check "the program does not name the workbook libraries" \
+  bash -c '! readelf -d /usr/bin/FRISTWART | grep -E "NEEDED.*(libzip|libxlsxwriter|libexpat)"'
+check "the package depends on libzip and libxlsxwriter" \
+  bash -c 'dpkg-deb -f "$0" Depends | grep -q "libzip" && dpkg-deb -f "$0" Depends | grep -q "libxlsxwriter"' "$deb"
 check "man finds the man page" test "$(man -w FRISTWART 2> /dev/null)" = /usr/share/man/man1/FRISTWART.1.gz
 # With the program and the man page the units name in place; a warning
 # counts as a failure too.

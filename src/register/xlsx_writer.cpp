@@ -1,5 +1,5 @@
-// The register as an .xlsx workbook.
-#include "xlsx_export.h"
+// The register written as an .xlsx workbook with libxlsxwriter.
+#include "xlsx_writer.h"
 
 #include "deadline_kinds.h"
 
@@ -131,7 +131,7 @@ private:
 
 }  // namespace
 
-TableExport ExportWorkbook(const VehicleTable& table, const std::string& path, std::int64_t maxRows)
+TableExport WriteXlsxWorkbook(const VehicleTable& table, const std::string& path, std::int64_t maxRows)
 {
     const TempFolder folder(path);
     const std::string file = folder.Path() + "/Fahrzeuge.xlsx";

@@ -1,5 +1,5 @@
 // Which workbook the bytes are, and its reader.
-#include "workbook_import.h"
+#include "workbook_readers.h"
 
 #include "workbook_parts.h"
 
@@ -7,22 +7,10 @@ namespace wagenuhr {
 
 namespace {
 
-// The first bytes of a zip archive: a local file header, or the end of an
-// empty archive.
-constexpr std::string_view kZipMagic = "PK\x03\x04";
-constexpr std::string_view kEmptyZipMagic = "PK\x05\x06";
-// The first bytes of an OLE2 compound file, in which Excel saved before 2007.
-constexpr std::string_view kOle2Magic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-
 // The most bytes of the parts that say which format an archive is.
 constexpr std::int64_t kMaxListBytes = std::int64_t{1} << 20;
 
 constexpr std::string_view kOdsType = "application/vnd.oasis.opendocument.spreadsheet";
-
-bool IsZip(std::string_view bytes)
-{
-    return bytes.starts_with(kZipMagic) || bytes.starts_with(kEmptyZipMagic);
-}
 
 // Whether [Content_Types].xml names a workbook's main part (.xlsx, .xlsm,
 // .xltx).
@@ -34,14 +22,9 @@ bool NamesWorkbook(std::string_view types)
 
 }  // namespace
 
-bool IsWorkbook(std::string_view bytes)
+TableCells ReadAnyWorkbook(std::string_view bytes, std::string_view name)
 {
-    return IsZip(bytes) || bytes.starts_with(kOle2Magic);
-}
-
-TableCells ReadWorkbook(std::string_view bytes, std::string_view name)
-{
-    if (bytes.starts_with(kOle2Magic))
+    if (IsOldExcelFile(bytes))
         RefuseWorkbook(name, "ist im alten Excel-Format (.xls) gespeichert, das nicht gelesen wird. Bitte in Excel "
                              "oder LibreOffice als Arbeitsmappe (.xlsx) oder als CSV speichern und diese Datei "
                              "importieren.");

@@ -18,10 +18,12 @@
 #include "register/login_count.h"
 #include "register/register_folder.h"
 #include "register/reminder.h"
+#include "platform/heap_reserve.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +31,9 @@
 #include <string>
 
 namespace {
+
+// About what Qt's start and the window's controls allocate on the heap.
+constexpr std::size_t kWindowHeapBytes = std::size_t{2} << 20;
 
 // The line that says why the program ends without its window: what the
 // window would have shown at login, or only that it cannot be shown.
@@ -99,6 +104,9 @@ int main(int argc, char* argv[])
     // are made; so does the loading of the fonts the controls will measure
     // their texts with.
     auto readAhead = std::make_unique<wagenuhr::RegisterReadAhead>(dataFile, today);
+    // What Qt and the window's controls take on this thread's heap before
+    // the window shows, made resident at once.
+    wagenuhr::ReserveHeap(kWindowHeapBytes);
     wagenuhr::FontWarmUp fonts;
 
     QApplication application(argc, argv);

@@ -150,6 +150,8 @@ private slots:
     void secondStartHandsOnItsToken_data();
     void secondStartHandsOnItsToken();
     void loginWithNothingDueAsksNobody();
+    void secondStartSaysNothingOfItsRegister_data();
+    void secondStartSaysNothingOfItsRegister();
     void twoStartsAtOnceLeaveOneWindow();
     void twoRegistersKeepTwoWindows();
     void withoutASessionBusEachStartOpensAWindow();
@@ -226,6 +228,32 @@ void SecondStartTest::secondStartHandsOnItsToken()
     QCOMPARE(start->exitCode(), 0);
     QCOMPARE(window.asked, QList<QVariantMap>{expected});
 
+}
+
+void SecondStartTest::secondStartSaysNothingOfItsRegister_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    // The window's reading would show its error, and at a normal start the
+    // vehicle due this month.
+    QTest::newRow("a register that cannot be read") << QByteArray("zwei\r\n3\r\nKennzeichen,Fahrzeug,T\xDCV/HU\r\n");
+    QTest::newRow("a vehicle due this month") << OneDue();
+}
+
+void SecondStartTest::secondStartSaysNothingOfItsRegister()
+{
+    // The open window has said it all: a second start only raises it, with
+    // no box of its own that would keep it from ending.
+    QFETCH(QByteArray, data);
+    Copy copy(data);
+    StandInWindow window(copy.BusName());
+    QVERIFY(window.Held());
+
+    const std::unique_ptr<QProcess> start = copy.Start();
+    QSignalSpy finished(start.get(), &QProcess::finished);
+    QVERIFY2(finished.wait(15000), "the second start did not end");
+    QCOMPARE(start->exitCode(), 0);
+    QCOMPARE(window.asked.size(), 1);
+    End(*start);
 }
 
 void SecondStartTest::loginWithNothingDueAsksNobody()

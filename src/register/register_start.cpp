@@ -7,11 +7,10 @@
 
 #include "platform/heap_reserve.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace wagenuhr {

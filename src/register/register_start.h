@@ -37,6 +37,8 @@ struct StartCounts {
     std::int32_t colCount = 0;                // all of the table's
 };
 
+// The counts of `table` for `today`, as FormShow and the overdue label
+// make them.
 StartCounts CountForStart(const VehicleTable& table, YearMonth today);
 
 // ReadRegisterForWindow on a thread of its own, started at once: the program
